@@ -1,0 +1,30 @@
+// The move record and the per-ply move lists.
+#pragma once
+
+#include <cstdint>
+
+#include "types.h"
+
+// One move: the two squares and the search-order class. Class 1 a capture of
+// a piece other than a pawn, or a promotion; 2 a capture of a pawn (en passant
+// included); 3 a quiet move (castling included).
+struct movetype {
+    int8_t from_file;
+    int8_t from_rank;
+    int8_t to_file;
+    int8_t to_rank;
+    int8_t order;
+};
+
+// move_list[p][1..move_count[p]]: the legal moves at ply p in generation order.
+extern movetype move_list[MAX_PLY + 1][MAX_MOVES + 1];
+// Result of the last generation at ply p: n >= 1 moves, -1 mated, -2 stalemated.
+extern int16_t move_count[MAX_PLY + 1];
+// Per ply, the largest positive move_count seen in the current search.
+extern int16_t max_moves[MAX_PLY + 1];
+
+// The four square fields are equal; `order` is not compared.
+inline bool SAME_SQUARES(const movetype& a, const movetype& b) {
+    return a.from_file == b.from_file && a.from_rank == b.from_rank && a.to_file == b.to_file &&
+           a.to_rank == b.to_rank;
+}

@@ -1,0 +1,29 @@
+// The search clock and position counters. The search owns their meaning; they
+// live here because the move generator counts positions and checks the clock
+// on every call.
+#pragma once
+
+#include <cstdint>
+
+// Depth of the current iteration, 1..25 (0 until the first search).
+extern int16_t iter_depth;
+// The budget is spent; set by the generator only while iter_depth > 1,
+// cleared by the root search when a search starts.
+extern bool time_up;
+// Centiseconds this search may use, and used so far.
+extern int32_t budget_cs;
+extern int32_t elapsed_cs;
+// Latest reading and the reading up to which elapsed_cs has been brought.
+extern uint16_t clock_hour, clock_min, clock_sec, clock_hsec;
+extern uint16_t last_hour, last_min, last_sec, last_hsec;
+// Generator calls in this search: node_hundreds * 100 + node_units.
+extern int32_t node_units;
+extern int32_t node_hundreds;
+
+// Reads the time of day and adds the centiseconds since the last reading to
+// elapsed_cs. Only seconds and hundredths count, so a gap of a minute or more
+// is counted short by whole minutes. Does not move the last reading forward.
+void TIME_ACCOUNTING();
+
+// Reads the time of day into last_hour .. last_hsec.
+void READ_LAST_CLOCK();

@@ -1,0 +1,20 @@
+// rookery: a chess engine for xboard-compatible interfaces.
+
+#include <csignal>
+
+#include "driver/protocol.h"
+#include "platform/clock.h"
+
+int main() {
+    // xboard interrupts the engine before every opponent move; the default
+    // action would kill it in the middle of the game. A dying interface must
+    // not kill it through a broken pipe either.
+    std::signal(SIGINT, SIG_IGN);
+#ifdef SIGPIPE
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+    START_UP(TICK_COUNT_MS());
+    MAIN_LOOP();
+    SHUT_DOWN();
+    return 0;
+}

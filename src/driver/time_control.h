@@ -1,0 +1,36 @@
+// Time control: the "sd", "st" and "level" settings and the engine's clock.
+// Times are centiseconds.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Budget for the next search.
+extern int32_t move_budget_cs;
+// The engine's remaining clock; 0 or less: the clock does not run.
+extern int32_t time_left_cs;
+// What time_left_cs takes at each new game.
+extern int32_t base_time_cs;
+// Added to the engine's clock after each search.
+extern int16_t increment_cs;
+// Move count and base time of the last "level" line.
+extern int16_t level_moves;
+extern int32_t level_base_cs;
+// Depth setting: the search stops deepening past it.
+extern int16_t max_depth;
+
+// The whole text as a number, or 0: blanks and tabs skipped, one sign,
+// digits ("$" or "0x" hex, "%" binary, "&" octal); anything else after the
+// number, no digit, or a value outside signed 32 bits gives 0.
+int32_t CONVERT_NUMBER(std::string_view text);
+
+// Handlers of the lines beginning "sd ", "st " and "level"; they read and
+// blank parts of input_line.
+void SD_COMMAND();
+void ST_COMMAND();
+void LEVEL_COMMAND();
+
+// The engine's turn around a search: the budget before it while the clock
+// runs, and the debit and increment after it.
+void BUDGET_BEFORE_SEARCH();
+void CLOCK_AFTER_SEARCH();

@@ -1,0 +1,9 @@
+// Leaf evaluation: the static score and a one-ply resolution of captures.
+#pragma once
+
+#include <cstdint>
+
+// The value of the leaf at `ply` with `side` to move (true = White), whose
+// legal moves are in move_list[ply]. eval_score, the board and the king
+// squares are as on entry when it returns.
+int16_t EVAL_LEAFS(bool side, int16_t ply);

@@ -1,0 +1,20 @@
+// Console: the engine's only input and output.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Reads one line into `line`: up to a line feed, a carriage return before it
+// dropped, only the first 255 characters kept (the rest of that line is read
+// and discarded). Returns false at end of input when no character was read.
+// `line` keeps its capacity, so a reserved string is never reallocated.
+bool READLINE(std::string& line);
+
+// Writes `line` and a line break, and flushes at once.
+void WRITELINE(std::string_view line);
+
+// Test seam: read from `input` and append every written line (with its "\n")
+// to `*output` instead of the standard streams.
+void CONSOLE_USE_STRINGS(std::string_view input, std::string* output);
+// Back to standard input and output.
+void CONSOLE_USE_STDIO();

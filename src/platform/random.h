@@ -1,0 +1,10 @@
+// The engine's pseudo-random generator (book shuffle, evaluation noise).
+#pragma once
+
+#include <cstdint>
+
+// Seeds the generator; the same seed gives the same sequence.
+void SEED_RANDOM(uint64_t seed);
+
+// A number uniform in 0..n-1 (n >= 1).
+int RANDOM(int n);

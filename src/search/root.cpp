@@ -1,0 +1,9 @@
+#include "search/root.h"
+
+bool stop_search;
+int16_t root_score[MAX_MOVES + 1];
+int16_t capture_bias;
+movetype predicted_move;
+std::string pv_text;
+
+void COMPUTE(bool, movetype&, int16_t&, int32_t) {}

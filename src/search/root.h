@@ -1,0 +1,25 @@
+// The root search: iterative deepening over the root moves.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "board/moves.h"
+
+// Ends the deepening loop.
+extern bool stop_search;
+// Latest score of each root move (White's view), moved with move_list[1].
+extern int16_t root_score[MAX_MOVES + 1];
+// Added for a capture by a root move; set by phase, otherwise kept (not
+// reset by a new game).
+extern int16_t capture_bias;
+// Third move of the line of the root move that last became best; tried
+// first by the next search.
+extern movetype predicted_move;
+// The moves of the printed line, each preceded by one blank.
+extern std::string pv_text;
+
+// Chooses a move for `side` within budget centiseconds. `move` and `score`
+// (engine's point of view) are left untouched when the side has no legal
+// move: move_count[1] is then -1 or -2 and elapsed_cs 0.
+void COMPUTE(bool side, movetype& move, int16_t& score, int32_t budget);

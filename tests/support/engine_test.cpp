@@ -1,0 +1,113 @@
+#include "support/engine_test.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "board/fen.h"
+#include "board/movegen.h"
+#include "board/moves.h"
+#include "board/position.h"
+#include "board/search_clock.h"
+#include "driver/engine_move.h"
+#include "driver/player_move.h"
+#include "driver/protocol.h"
+#include "driver/time_control.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/random.h"
+#include "search/node.h"
+#include "search/root.h"
+#include "search/state.h"
+
+template <typename T>
+static void zero(T& object) {
+    std::memset(static_cast<void*>(&object), 0, sizeof object);
+}
+
+void RESET_ENGINE_STATE(uint64_t seed) {
+    SET_CLOCK_SOURCE(nullptr);
+    CONSOLE_USE_STDIO();
+    SEED_RANDOM(seed);
+    pin_shortcut_enabled = true;
+
+    // Position.
+    CLEAR_BOARD();
+    white_king_file = white_king_rank = black_king_file = black_king_rank = 0;
+    white_king_moved = black_king_moved = false;
+    a1_rook_moved = h1_rook_moved = a8_rook_moved = h8_rook_moved = false;
+    zero(ep_file);
+    white_material = black_material = 0;
+    halfmove_clock = game_ply = 0;
+    zero(history);
+    zero(opponent_history);
+    // Move lists.
+    zero(move_list);
+    zero(move_count);
+    zero(max_moves);
+    // Search clock and counters.
+    iter_depth = 0;
+    time_up = false;
+    budget_cs = elapsed_cs = 0;
+    clock_hour = clock_min = clock_sec = clock_hsec = 0;
+    last_hour = last_min = last_sec = last_hsec = 0;
+    node_units = node_hundreds = 0;
+    // Search state.
+    eval_score = material_balance = trade_bonus = 0;
+    root_is_black = false;
+    root_move_bonus = threat_bonus = 0;
+    zero(ply_best);
+    zero(line_index);
+    zero(killer_1);
+    zero(killer_2);
+    zero(killer_score);
+    zero(best_move_3);
+    zero(pv_move_2);
+    zero(pv_move_3);
+    zero(position_image);
+    stop_search = false;
+    zero(root_score);
+    capture_bias = 0;
+    zero(predicted_move);
+    pv_text.clear();
+    // Driver.
+    post_mode = force_mode = white_to_move = opponent_is_white = false;
+    input_line.clear();
+    move_budget_cs = time_left_cs = base_time_cs = 0;
+    increment_cs = level_moves = 0;
+    level_base_cs = 0;
+    max_depth = 0;
+    game_line.clear();
+    losing_streak = 0;
+}
+
+void SET_POSITION(std::string_view fen) {
+    bool side = true;
+    ASSERT_TRUE(SET_FEN(fen, side)) << fen;
+    white_to_move = side;
+}
+
+std::string RUN_ENGINE(const std::string& input, int* exit_status) {
+    char input_path[] = "/tmp/rookery_input_XXXXXX";
+    const int fd = mkstemp(input_path);
+    if (fd < 0) return "<mkstemp failed>";
+    const ssize_t written = write(fd, input.data(), input.size());
+    close(fd);
+    if (written != static_cast<ssize_t>(input.size())) return "<write failed>";
+    const std::string command = std::string("'") + ROOKERY_BINARY + "' < " + input_path;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    if (pipe != nullptr) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+        const int status = pclose(pipe);
+        if (exit_status != nullptr) *exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    unlink(input_path);
+    return output;
+}

@@ -1,0 +1,28 @@
+// Test support: a fixture that resets every process-wide variable, a FEN
+// helper, and a runner for the engine binary.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+// Every process-wide variable back to its value at process start (0, false,
+// empty), the board empty with its border, the clock and console seams back
+// to their defaults and the generator seeded with `seed`. The book slots are
+// left alone.
+void RESET_ENGINE_STATE(uint64_t seed = 1);
+
+// Sets the position from FEN and white_to_move from its side; fails the test
+// on a bad FEN.
+void SET_POSITION(std::string_view fen);
+
+// Runs the built engine with `input` on its standard input and returns all it
+// printed on standard output. `exit_status` receives the exit status.
+std::string RUN_ENGINE(const std::string& input, int* exit_status = nullptr);
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { RESET_ENGINE_STATE(); }
+    void TearDown() override { RESET_ENGINE_STATE(); }
+};

@@ -1,0 +1,58 @@
+// Making a generated move on the board for counting, as a game move is made:
+// castling moves the rook, en passant removes the pawn, a pawn reaching the
+// last rank becomes a queen, and ep_file of the next ply is set.
+#pragma once
+
+#include "board/moves.h"
+#include "board/position.h"
+
+struct perft_undo {
+    int8_t moving;
+    int8_t captured;
+};
+
+inline void PERFT_MAKE(const movetype& m, int ply, perft_undo& undo) {
+    const int8_t moving = board[m.from_file][m.from_rank];
+    const int8_t captured = board[m.to_file][m.to_rank];
+    undo.moving = moving;
+    undo.captured = captured;
+    if ((moving == PAWN || moving == -PAWN) && m.to_file != m.from_file && captured == EMPTY)
+        board[m.to_file][m.from_rank] = EMPTY;
+    board[m.from_file][m.from_rank] = EMPTY;
+    board[m.to_file][m.to_rank] = moving;
+    if (moving == KING) {
+        if (m.to_file == m.from_file + 2) { board[8][1] = EMPTY; board[6][1] = ROOK; }
+        if (m.to_file == m.from_file - 2) { board[1][1] = EMPTY; board[4][1] = ROOK; }
+        white_king_file = m.to_file;
+        white_king_rank = m.to_rank;
+    } else if (moving == -KING) {
+        if (m.to_file == m.from_file + 2) { board[8][8] = EMPTY; board[6][8] = -ROOK; }
+        if (m.to_file == m.from_file - 2) { board[1][8] = EMPTY; board[4][8] = -ROOK; }
+        black_king_file = m.to_file;
+        black_king_rank = m.to_rank;
+    }
+    if (moving == PAWN && m.to_rank == 8) board[m.to_file][m.to_rank] = QUEEN;
+    if (moving == -PAWN && m.to_rank == 1) board[m.to_file][m.to_rank] = -QUEEN;
+    ep_file[ply + 1] = 100;
+    if ((moving == PAWN && m.to_rank - m.from_rank == 2) || (moving == -PAWN && m.from_rank - m.to_rank == 2))
+        ep_file[ply + 1] = m.from_file;
+}
+
+inline void PERFT_UNMAKE(const movetype& m, const perft_undo& undo) {
+    const int8_t moving = undo.moving;
+    board[m.from_file][m.from_rank] = moving;
+    board[m.to_file][m.to_rank] = undo.captured;
+    if ((moving == PAWN || moving == -PAWN) && m.to_file != m.from_file && undo.captured == EMPTY)
+        board[m.to_file][m.from_rank] = static_cast<int8_t>(-moving);
+    if (moving == KING) {
+        if (m.to_file == m.from_file + 2) { board[8][1] = ROOK; board[6][1] = EMPTY; }
+        if (m.to_file == m.from_file - 2) { board[1][1] = ROOK; board[4][1] = EMPTY; }
+        white_king_file = m.from_file;
+        white_king_rank = m.from_rank;
+    } else if (moving == -KING) {
+        if (m.to_file == m.from_file + 2) { board[8][8] = -ROOK; board[6][8] = EMPTY; }
+        if (m.to_file == m.from_file - 2) { board[1][8] = -ROOK; board[4][8] = EMPTY; }
+        black_king_file = m.from_file;
+        black_king_rank = m.from_rank;
+    }
+}
