@@ -41,7 +41,6 @@
 #include "platform/console.h"
 #include "platform/random.h"
 
-bool post_mode;
 bool force_mode;
 bool white_to_move;
 bool opponent_is_white;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-// Thinking lines are printed.
-extern bool post_mode;
+#include "search/root.h"  // post_mode, set by "post" / "nopost"
+
 // The engine never moves by itself; move lines are applied for the side to move.
 extern bool force_mode;
 // White is to move.

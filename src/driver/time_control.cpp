@@ -8,7 +8,6 @@ int32_t base_time_cs;
 int16_t increment_cs;
 int16_t level_moves;
 int32_t level_base_cs;
-int16_t max_depth;
 
 int32_t CONVERT_NUMBER(std::string_view) { return 0; }  // TODO
 void SD_COMMAND() {}

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "search/root.h"  // max_depth, set by "sd "
+
 // Budget for the next search.
 extern int32_t move_budget_cs;
 // The engine's remaining clock; 0 or less: the clock does not run.
@@ -16,8 +18,6 @@ extern int16_t increment_cs;
 // Move count and base time of the last "level" line.
 extern int16_t level_moves;
 extern int32_t level_base_cs;
-// Depth setting: the search stops deepening past it.
-extern int16_t max_depth;
 
 // The whole text as a number, or 0: blanks and tabs skipped, one sign,
 // digits ("$" or "0x" hex, "%" binary, "&" octal); anything else after the

@@ -16,6 +16,11 @@ extern int16_t capture_bias;
 // Third move of the line of the root move that last became best; tried
 // first by the next search.
 extern movetype predicted_move;
+// Thinking lines are printed; set by the driver's "post" / "nopost".
+extern bool post_mode;
+// Depth setting ("sd "): the deepening stops once iter_depth exceeds it;
+// the first iteration always completes. Set by the driver.
+extern int16_t max_depth;
 // The moves of the printed line, each preceded by one blank.
 extern std::string pv_text;
 
