@@ -1,6 +1,9 @@
 // perft FEN DEPTH [--divide]: counts the leaf positions of the legal move tree
 // with the engine's generator (promotions to a queen only, as it generates
 // them) and prints the count and the speed.
+// perft --suite FILE [MAX_LEAVES]: checks every count of a file of lines
+// "FEN ;D1 n ;D2 n ..." (tests/data/perft.txt), up to MAX_LEAVES if given;
+// exit status 1 when a count differs.
 //
 // The moves are made on the board as the game makes them; the count at the
 // last ply is read from the generated list.
@@ -9,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "board/fen.h"
@@ -35,11 +40,59 @@ uint64_t PERFT(bool side, int ply, int depth) {
     return total;
 }
 
+double SECONDS_SINCE(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+int SUITE(const char* path, unsigned long long max_leaves) {
+    std::ifstream file(path);
+    if (!file) {
+        std::fprintf(stderr, "perft: cannot read %s\n", path);
+        return 2;
+    }
+    budget_cs = 1 << 30;
+    iter_depth = 1;
+    int failures = 0;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string fen;
+        std::getline(fields, fen, ';');
+        while (!fen.empty() && fen.back() == ' ') fen.pop_back();
+        std::string field;
+        while (std::getline(fields, field, ';')) {
+            int depth = 0;
+            unsigned long long expected = 0;
+            if (std::sscanf(field.c_str(), "D%d %llu", &depth, &expected) != 2) continue;
+            if (max_leaves > 0 && expected > max_leaves) continue;
+            bool side = true;
+            if (!SET_FEN(fen, side)) {
+                std::printf("FAIL  bad FEN %s\n", fen.c_str());
+                ++failures;
+                break;
+            }
+            const auto start = std::chrono::steady_clock::now();
+            const uint64_t count = PERFT(side, 1, depth);
+            const double seconds = SECONDS_SINCE(start);
+            const bool ok = count == expected;
+            failures += ok ? 0 : 1;
+            std::printf("%s  D%d %llu (expected %llu) %.3f s  %s\n", ok ? "ok  " : "FAIL", depth,
+                        static_cast<unsigned long long>(count), expected, seconds, fen.c_str());
+            std::fflush(stdout);
+        }
+    }
+    std::printf("%s\n", failures == 0 ? "all counts match" : "COUNTS DIFFER");
+    return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[1], "--suite") == 0)
+        return SUITE(argv[2], argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 0);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: perft FEN DEPTH [--divide]\n");
+        std::fprintf(stderr, "usage: perft FEN DEPTH [--divide] | perft --suite FILE [MAX_LEAVES]\n");
         return 2;
     }
     bool side = true;

@@ -1,0 +1,67 @@
+// Leaf counts of the engine's move tree against the counts in
+// tests/data/perft.txt ("FEN ;D1 n ;D2 n ..."), computed by an independent
+// rules library with promotions to a queen only (tools/oracle/perft.js). The
+// default run walks every count up to LEAF_LIMIT; `perft --suite` walks all.
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "../../tools/perft_make.h"
+#include "board/movegen.h"
+#include "board/moves.h"
+#include "board/position.h"
+#include "board/search_clock.h"
+#include "driver/protocol.h"
+#include "support/engine_test.h"
+
+namespace {
+
+constexpr uint64_t LEAF_LIMIT = 5'000'000;
+
+uint64_t PERFT(bool side, int ply, int depth) {
+    SEARCHLEGMVS(side, static_cast<int16_t>(ply));
+    const int n = move_count[ply];
+    if (n < 1) return 0;
+    if (depth == 1) return static_cast<uint64_t>(n);
+    uint64_t total = 0;
+    for (int i = 1; i <= n; ++i) {
+        const movetype m = move_list[ply][i];
+        perft_undo undo;
+        PERFT_MAKE(m, ply, undo);
+        total += PERFT(!side, ply + 1, depth - 1);
+        PERFT_UNMAKE(m, undo);
+    }
+    return total;
+}
+
+}  // namespace
+
+class PerftTest : public EngineTest {};
+
+TEST_F(PerftTest, CountsOfTheDataFile) {
+    std::ifstream file(ROOKERY_TEST_DATA "/perft.txt");
+    ASSERT_TRUE(file.good());
+    std::string line;
+    int checked = 0;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string fen;
+        std::getline(fields, fen, ';');
+        std::string field;
+        while (std::getline(fields, field, ';')) {
+            int depth = 0;
+            unsigned long long expected = 0;
+            ASSERT_EQ(std::sscanf(field.c_str(), "D%d %llu", &depth, &expected), 2) << line;
+            if (expected > LEAF_LIMIT) continue;
+            SET_POSITION(fen);
+            budget_cs = 1 << 30;
+            EXPECT_EQ(PERFT(white_to_move, 1, depth), expected) << fen << " depth " << depth;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}

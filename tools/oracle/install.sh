@@ -1,0 +1,10 @@
+#!/bin/sh
+# Installs the rules oracle (chess.js, pinned by package-lock.json) used by the
+# perft counts and the move-input cross-check.
+set -e
+cd "$(dirname "$0")"
+if [ -f package-lock.json ]; then
+  npm ci --no-audit --no-fund
+else
+  npm install --no-audit --no-fund
+fi
