@@ -1,10 +1,217 @@
+// The engine's turn: a book or searched move, applied to the game and
+// printed, then the adjudication of the position it leaves.
+//
+//   1. Book while fewer than 16 half-moves are played (score 0, no clock
+//      charge); a book move is played only if it is legal for the side to
+//      move, since the book matches move text, not positions.
+//   2-4. Otherwise the budget, the search and the clock.
+//   5. The move is applied: counters, king and corner flags, board, queen
+//      promotion, en-passant file and capture, castling rook, ply and side,
+//      game record.
+//   6-9. Move text, losing streak, exactly one of stalemate / mate /
+//      resignation / "move " lines, then the line of a mate the move gives.
+//   10-15. Recount, push onto the history, then the repetition, fifty-move,
+//      bare-kings and lone-minor draws, the first that holds ending the turn.
+//
+// When the engine's side has no legal move there is nothing to apply: the
+// turn prints the stalemate or mate line, leaves the position as it is and
+// only hands the move to the opponent, so that the loop reads again.
+
 #include "driver/engine_move.h"
 
+#include <string>
+
+#include "board/movegen.h"
+#include "board/moves.h"
+#include "board/position.h"
+#include "driver/book.h"
+#include "driver/player_move.h"
 #include "driver/protocol.h"
+#include "driver/time_control.h"
+#include "platform/console.h"
+#include "search/root.h"
 
 int16_t losing_streak;
+compute_operation turn_search = COMPUTE;
+
+namespace {
+
+// A book line can offer a move of the wrong side when "white", "black" or
+// "go" changed the side to move; only a legal move of the side to move is
+// played.
+bool BOOK_MOVE_IS_LEGAL(const movetype& move) {
+    SEARCHLEGMVS(white_to_move, 1);
+    for (int i = 1; i <= move_count[1]; ++i)
+        if (SAME_SQUARES(move_list[1][i], move)) return true;
+    return false;
+}
+
+void SET_CORNER_FLAG(int file, int rank) {
+    if (file == 1 && rank == 1) a1_rook_moved = true;
+    if (file == 8 && rank == 1) h1_rook_moved = true;
+    if (file == 1 && rank == 8) a8_rook_moved = true;
+    if (file == 8 && rank == 8) h8_rook_moved = true;
+}
+
+// Applies the move to the game; returns the promotion suffix ("q" or "").
+std::string APPLY_ENGINE_MOVE(const movetype& move) {
+    const int from_file = move.from_file, from_rank = move.from_rank;
+    const int to_file = move.to_file, to_rank = move.to_rank;
+    const int8_t moving = board[from_file][from_rank];
+    const int8_t captured = board[to_file][to_rank];
+
+    if (moving == PAWN || moving == -PAWN || captured != EMPTY)
+        halfmove_clock = 0;
+    else
+        halfmove_clock = static_cast<int16_t>(halfmove_clock + 1);
+
+    if (moving == KING) {
+        white_king_moved = true;
+        white_king_file = move.to_file;
+        white_king_rank = move.to_rank;
+    } else if (moving == -KING) {
+        black_king_moved = true;
+        black_king_file = move.to_file;
+        black_king_rank = move.to_rank;
+    }
+
+    // A move from or onto a corner ends that corner's castling.
+    SET_CORNER_FLAG(from_file, from_rank);
+    SET_CORNER_FLAG(to_file, to_rank);
+
+    board[from_file][from_rank] = EMPTY;
+    board[to_file][to_rank] = moving;
+
+    // The engine always promotes to a queen.
+    std::string suffix;
+    if (moving == PAWN && to_rank == 8) {
+        board[to_file][to_rank] = QUEEN;
+        suffix = "q";
+    } else if (moving == -PAWN && to_rank == 1) {
+        board[to_file][to_rank] = -QUEEN;
+        suffix = "q";
+    }
+
+    ep_file[1] = 100;
+    if ((moving == PAWN && to_rank - from_rank == 2) || (moving == -PAWN && from_rank - to_rank == 2))
+        ep_file[1] = move.from_file;
+
+    // A pawn moving diagonally onto an empty square takes the pawn beside
+    // its start square.
+    if ((moving == PAWN || moving == -PAWN) && to_file != from_file && captured == EMPTY)
+        board[to_file][from_rank] = EMPTY;
+
+    // Castling: the king's two-file step brings the rook round.
+    if (moving == KING && to_file == from_file + 2) {
+        board[8][1] = EMPTY;
+        board[6][1] = ROOK;
+    } else if (moving == KING && to_file == from_file - 2) {
+        board[1][1] = EMPTY;
+        board[4][1] = ROOK;
+    } else if (moving == -KING && to_file == from_file + 2) {
+        board[8][8] = EMPTY;
+        board[6][8] = -ROOK;
+    } else if (moving == -KING && to_file == from_file - 2) {
+        board[1][8] = EMPTY;
+        board[4][8] = -ROOK;
+    }
+
+    game_ply = static_cast<int16_t>(game_ply + 1);
+    white_to_move = !white_to_move;
+    RECORD_MOVE(move);
+    return suffix;
+}
+
+// The line that announces the engine's side mated: the engine plays Black
+// exactly when the opponent is White.
+const char* ENGINE_MATED_LINE() { return opponent_is_white ? "1-0 {White mates}" : "0-1 {Black mates}"; }
+
+bool LONE_MINOR_ON_BOARD() {
+    for (int file = 1; file <= 8; ++file) {
+        for (int rank = 1; rank <= 8; ++rank) {
+            const int8_t code = board[file][rank];
+            if (code == BISHOP || code == -BISHOP || code == KNIGHT || code == -KNIGHT) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 void COMPUTERS_MOVE() {
-    // TODO: book and search. Until then the turn simply passes.
-    white_to_move = !white_to_move;
+    // 1. Book.
+    int16_t score = 0;
+    movetype move{};
+    bool from_book = false;
+    if (game_ply < 16) {
+        movetype book_move{};
+        if (BOOK_PROBE(book_move) && BOOK_MOVE_IS_LEGAL(book_move)) {
+            move = book_move;
+            from_book = true;
+        }
+    }
+
+    // 2-4. Budget, search, clock.
+    if (!from_book) {
+        BUDGET_BEFORE_SEARCH();
+        turn_search(white_to_move, move, score, move_budget_cs);
+        CLOCK_AFTER_SEARCH();
+    }
+
+    // No legal move: announce it, leave the position alone, pass the turn.
+    if (!from_book && move_count[1] < 1) {
+        losing_streak = score < -970 ? static_cast<int16_t>(losing_streak + 1) : 0;
+        WRITELINE(move_count[1] == -2 ? "1/2-1/2 {Stalemate}" : ENGINE_MATED_LINE());
+        white_to_move = !white_to_move;
+        return;
+    }
+
+    // 5-6. Apply the move; its text.
+    const std::string text = MOVE_TEXT(move) + APPLY_ENGINE_MOVE(move);
+
+    // 7. Losing streak; a book move scores 0 and ends it.
+    if (score < -970)
+        losing_streak = static_cast<int16_t>(losing_streak + 1);
+    else
+        losing_streak = 0;
+
+    // 8. Exactly one of these lines. The engine resigns only while the last
+    // pawn move or capture is recent; the move is then applied unprinted.
+    if (losing_streak >= 6 && halfmove_clock < 70)
+        WRITELINE(opponent_is_white ? "1-0 {Black resigns}" : "0-1 {White resigns}");
+    else
+        WRITELINE("move " + text);
+
+    // 9. The move mates.
+    if (score == ROOT_MATE) WRITELINE(opponent_is_white ? "0-1 {Black mates}" : "1-0 {White mates}");
+
+    // 10-11.
+    CALCMAT();
+    PUSH_HISTORY(history, BOARD_IMAGE());
+
+    // 12. Repetition, among the positions after the engine's own moves.
+    int repeats = 0;
+    for (int i = 2; i <= HISTORY_SIZE; ++i)
+        if (history[i] == history[1]) ++repeats;
+    if (repeats >= 2) {
+        WRITELINE("1/2-1/2 {draw 3 rep.}");
+        return;
+    }
+
+    // 13. Fifty moves.
+    if (halfmove_clock >= 100) {
+        WRITELINE("1/2-1/2 {50 moves rule}");
+        return;
+    }
+
+    // 14. Bare kings.
+    if (white_material == 0 && black_material == 0) {
+        WRITELINE("1/2-1/2 {material}");
+        return;
+    }
+
+    // 15. A lone bishop or knight; three pawns also total 300 but can win.
+    if (((white_material == 300 && black_material == 0) || (white_material == 0 && black_material == 300)) &&
+        LONE_MINOR_ON_BOARD())
+        WRITELINE("1/2-1/2 {material}");
 }

@@ -3,9 +3,17 @@
 
 #include <cstdint>
 
+#include "board/moves.h"
+
 // Consecutive engine turns scored below -970.
 extern int16_t losing_streak;
 
 // Takes a book or searched move, applies it, prints it or a result line,
 // and announces mates and draws.
 void COMPUTERS_MOVE();
+
+// The search the turn calls, COMPUTE unless a test puts a stand-in here
+// (one that sets the move, the score, move_count[1] and elapsed_cs as the
+// search does).
+using compute_operation = void (*)(bool side, movetype& move, int16_t& score, int32_t budget);
+extern compute_operation turn_search;
