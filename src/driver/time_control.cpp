@@ -1,6 +1,10 @@
 #include "driver/time_control.h"
 
+#include <cstddef>
+#include <cstdint>
+
 #include "driver/protocol.h"
+#include "board/search_clock.h"
 
 int32_t move_budget_cs;
 int32_t time_left_cs;
@@ -9,9 +13,122 @@ int16_t increment_cs;
 int16_t level_moves;
 int32_t level_base_cs;
 
-int32_t CONVERT_NUMBER(std::string_view) { return 0; }  // TODO
-void SD_COMMAND() {}
-void ST_COMMAND() {}
-void LEVEL_COMMAND() {}
-void BUDGET_BEFORE_SEARCH() {}
-void CLOCK_AFTER_SEARCH() {}
+int32_t CONVERT_NUMBER(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    int base = 10;
+    if (pos < text.size() && text[pos] == '$') {
+        base = 16;
+        ++pos;
+    } else if (pos + 1 < text.size() && text[pos] == '0' && (text[pos + 1] == 'x' || text[pos + 1] == 'X')) {
+        base = 16;
+        pos += 2;
+    } else if (pos < text.size() && text[pos] == '%') {
+        base = 2;
+        ++pos;
+    } else if (pos < text.size() && text[pos] == '&') {
+        base = 8;
+        ++pos;
+    }
+    // The magnitude is kept in 64 bits and checked after every digit, so a
+    // long run of digits can never overflow it.
+    int64_t value = 0;
+    bool any_digit = false;
+    for (; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        int digit;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else return 0;  // any other character, a trailing blank included
+        if (digit >= base) return 0;
+        value = value * base + digit;
+        if (value > int64_t{INT32_MAX} + 1) return 0;
+        any_digit = true;
+    }
+    if (!any_digit) return 0;
+    if (negative) value = -value;
+    if (value > INT32_MAX || value < INT32_MIN) return 0;
+    return static_cast<int32_t>(value);
+}
+
+void SD_COMMAND() {
+    input_line[0] = ' ';
+    input_line[1] = ' ';
+    max_depth = static_cast<int16_t>(CONVERT_NUMBER(input_line));
+}
+
+void ST_COMMAND() {
+    input_line[0] = ' ';
+    input_line[1] = ' ';
+    // st 10 gives 995; a huge count wraps in 32 bits instead of overflowing.
+    const int64_t budget = int64_t{CONVERT_NUMBER(input_line)} * 100 - 5;
+    move_budget_cs = static_cast<int32_t>(budget);
+}
+
+void LEVEL_COMMAND() {
+    // The line is "level MPS BASE INC" with single blanks; BASE is minutes or
+    // minutes:seconds, INC seconds. Positions count from 1 as in the line, and
+    // every scan stops at the end of the line, so a line cut short gives 0 for
+    // each missing field.
+    const std::string& line = input_line;
+    const std::size_t length = line.size();
+    auto at = [&](std::size_t pos) { return pos <= length ? line[pos - 1] : '\0'; };
+    auto blank_or_end = [&](std::size_t pos) { return pos > length || line[pos - 1] == ' '; };
+
+    // 1-3. MPS: the character at position 7 is always taken, even a blank.
+    std::size_t pos = 7;
+    std::string text;
+    if (pos <= length) {
+        do {
+            text += at(pos);
+            ++pos;
+        } while (!blank_or_end(pos));
+    }
+    level_moves = static_cast<int16_t>(CONVERT_NUMBER(text));
+
+    // 4-6. BASE in whole minutes; the ":seconds" are skipped.
+    text.clear();
+    ++pos;
+    if (pos <= length) {
+        do {
+            if (at(pos) == ':') {
+                while (!blank_or_end(pos)) ++pos;
+            } else {
+                text += at(pos);
+                ++pos;
+            }
+        } while (!blank_or_end(pos));
+    }
+    level_base_cs = static_cast<int32_t>(int64_t{CONVERT_NUMBER(text)} * 6000);
+
+    // 7-8. INC: everything up to the blank after BASE is blanked and the rest
+    // of the line converted; both results are kept in 16 bits.
+    const std::size_t blanked = pos < length ? pos : length;
+    for (std::size_t i = 0; i < blanked; ++i) input_line[i] = ' ';
+    increment_cs = static_cast<int16_t>(CONVERT_NUMBER(input_line));
+    increment_cs = static_cast<int16_t>(increment_cs * 100);
+
+    // 9-11. A move count gives a budget per move and stops the clock; a count
+    // of 0 runs the clock from the base.
+    if (level_moves > 0) {
+        const int32_t q = level_base_cs / level_moves;
+        move_budget_cs = q - q / 20;
+    }
+    time_left_cs = level_moves == 0 ? level_base_cs : 0;
+    base_time_cs = time_left_cs;
+}
+
+void BUDGET_BEFORE_SEARCH() {
+    if (time_left_cs > 0) move_budget_cs = time_left_cs / 36 + (increment_cs * 5) / 6;
+}
+
+void CLOCK_AFTER_SEARCH() {
+    if (time_left_cs > 0)
+        time_left_cs = static_cast<int32_t>(int64_t{time_left_cs} - elapsed_cs + increment_cs);
+}

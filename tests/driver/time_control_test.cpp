@@ -1,0 +1,208 @@
+#include "driver/time_control.h"
+
+#include <climits>
+#include <cstdint>
+#include <string>
+
+#include "board/search_clock.h"
+#include "driver/book.h"
+#include "driver/new_game.h"
+#include "driver/protocol.h"
+#include "support/engine_test.h"
+
+namespace {
+
+class TimeControlTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        // The settings as start-up leaves them.
+        move_budget_cs = 100;
+        max_depth = 26;
+        base_time_cs = 0;
+    }
+
+    static void run(void (*handler)(), const std::string& line) {
+        input_line = line;
+        handler();
+    }
+};
+
+TEST_F(TimeControlTest, ConvertsTheWholeTextOrGivesZero) {
+    struct conversion {
+        const char* text;
+        int32_t value;
+    };
+    const conversion cases[] = {
+        {"5", 5},
+        {" 5", 5},
+        {"\t+5", 5},
+        {"-7", -7},
+        {"  \t 007", 7},
+        {"5 ", 0},  // a trailing blank spoils the number
+        {"5x", 0},
+        {"1 2", 0},
+        {"x", 0},
+        {"", 0},
+        {"   ", 0},
+        {"+", 0},
+        {"-", 0},
+        {"+-5", 0},
+        {"$1F", 31},
+        {"0x1f", 31},
+        {"-$10", -16},
+        {"$", 0},
+        {"0x", 0},
+        {"$1G", 0},
+        {"%101", 5},
+        {"%102", 0},
+        {"&17", 15},
+        {"&8", 0},
+        {"2147483647", INT32_MAX},
+        {"2147483648", 0},
+        {"-2147483648", INT32_MIN},
+        {"-2147483649", 0},
+        {"99999999999999999999999", 0},
+        {"$7FFFFFFF", INT32_MAX},
+        {"$80000000", 0},
+    };
+    for (const conversion& c : cases) EXPECT_EQ(CONVERT_NUMBER(c.text), c.value) << '"' << c.text << '"';
+
+    // A 16-bit variable keeps the low 16 bits.
+    int16_t narrow = static_cast<int16_t>(CONVERT_NUMBER("70000"));
+    EXPECT_EQ(narrow, 4464);
+    narrow = static_cast<int16_t>(CONVERT_NUMBER("65535"));
+    EXPECT_EQ(narrow, -1);
+}
+
+TEST_F(TimeControlTest, SdAndStTakeTheRestOfTheLine) {
+    run(ST_COMMAND, "st 10");
+    EXPECT_EQ(move_budget_cs, 995);
+    run(ST_COMMAND, "st 1");
+    EXPECT_EQ(move_budget_cs, 95);
+    run(ST_COMMAND, "st x");
+    EXPECT_EQ(move_budget_cs, -5);
+    run(ST_COMMAND, "st 10 ");
+    EXPECT_EQ(move_budget_cs, -5);
+    // A huge count wraps in 32 bits.
+    run(ST_COMMAND, "st 2147483647");
+    EXPECT_EQ(move_budget_cs, static_cast<int32_t>(int64_t{2147483647} * 100 - 5));
+    EXPECT_EQ(time_left_cs, 0);
+
+    run(SD_COMMAND, "sd 4");
+    EXPECT_EQ(max_depth, 4);
+    run(SD_COMMAND, "sd x");
+    EXPECT_EQ(max_depth, 0);
+    run(SD_COMMAND, "sd 70000");
+    EXPECT_EQ(max_depth, 4464);
+}
+
+TEST_F(TimeControlTest, LevelLines) {
+    struct level_case {
+        const char* line;
+        int16_t moves;
+        int32_t base;
+        int16_t increment;
+        int32_t budget;  // from 100 before the line
+        int32_t clock;   // time_left_cs and base_time_cs after it
+    };
+    const level_case cases[] = {
+        {"level 40 5 0", 40, 30000, 0, 713, 0},
+        {"level 0 2 12", 0, 12000, 1200, 100, 12000},
+        {"level 0 5:30 0", 0, 30000, 0, 100, 30000},
+        {"level 0 0:30 2", 0, 0, 200, 100, 0},
+        {"level 40 0:30 0", 40, 0, 0, 0, 0},
+        {"level 1 1 0", 1, 6000, 0, 5700, 0},
+        {"level -3 2 0", -3, 12000, 0, 100, 0},
+        // The increment is kept in 16 bits: 400 s is 40000 cs.
+        {"level 0 1 400", 0, 6000, static_cast<int16_t>(40000), 100, 6000},
+        // Lines cut short: a missing field counts 0.
+        {"level", 0, 0, 0, 100, 0},
+        {"level ", 0, 0, 0, 100, 0},
+        {"level 40", 40, 0, 0, 0, 0},
+        {"level 40 ", 40, 0, 0, 0, 0},
+        {"level 40 5", 40, 30000, 0, 713, 0},
+        {"level 0 5:30", 0, 30000, 0, 100, 30000},
+        {"level 0 5:", 0, 30000, 0, 100, 30000},
+    };
+    for (const level_case& c : cases) {
+        move_budget_cs = 100;
+        time_left_cs = base_time_cs = 777;
+        run(LEVEL_COMMAND, c.line);
+        EXPECT_EQ(level_moves, c.moves) << c.line;
+        EXPECT_EQ(level_base_cs, c.base) << c.line;
+        EXPECT_EQ(increment_cs, c.increment) << c.line;
+        EXPECT_EQ(move_budget_cs, c.budget) << c.line;
+        EXPECT_EQ(time_left_cs, c.clock) << c.line;
+        EXPECT_EQ(base_time_cs, c.clock) << c.line;
+    }
+}
+
+TEST_F(TimeControlTest, RunningClockSetsTheBudgetAndIsDebitedAfterTheSearch) {
+    run(LEVEL_COMMAND, "level 0 2 12");
+    BUDGET_BEFORE_SEARCH();
+    EXPECT_EQ(move_budget_cs, 12000 / 36 + 6000 / 6);  // 1333
+    elapsed_cs = 1000;
+    CLOCK_AFTER_SEARCH();
+    EXPECT_EQ(time_left_cs, 12200);
+
+    // "st" while the clock runs is overwritten before the next search.
+    run(ST_COMMAND, "st 5");
+    EXPECT_EQ(move_budget_cs, 495);
+    BUDGET_BEFORE_SEARCH();
+    EXPECT_EQ(move_budget_cs, 12200 / 36 + 1000);
+
+    // Debits that take the clock to 0 or below stop it; the last budget stays.
+    elapsed_cs = 13500;
+    CLOCK_AFTER_SEARCH();
+    EXPECT_EQ(time_left_cs, 12200 - 13500 + 1200);
+    BUDGET_BEFORE_SEARCH();
+    EXPECT_EQ(move_budget_cs, 12200 / 36 + 1000);
+    CLOCK_AFTER_SEARCH();
+    EXPECT_EQ(time_left_cs, -100);
+}
+
+TEST_F(TimeControlTest, ClockOffLeavesBudgetAndClockAlone) {
+    run(LEVEL_COMMAND, "level 40 5 0");
+    BUDGET_BEFORE_SEARCH();
+    EXPECT_EQ(move_budget_cs, 713);
+    elapsed_cs = 700;
+    CLOCK_AFTER_SEARCH();
+    EXPECT_EQ(time_left_cs, 0);
+
+    // A base of under a minute: the clock stays off, the increment is stored.
+    run(LEVEL_COMMAND, "level 0 0:30 2");
+    BUDGET_BEFORE_SEARCH();
+    CLOCK_AFTER_SEARCH();
+    EXPECT_EQ(move_budget_cs, 713);
+    EXPECT_EQ(time_left_cs, 0);
+    EXPECT_EQ(increment_cs, 200);
+}
+
+TEST_F(TimeControlTest, NewGameRestartsTheClockAndKeepsTheSettings) {
+    BOOK_CREATE();  // a new game reshuffles the book
+    run(LEVEL_COMMAND, "level 0 2 12");
+    run(SD_COMMAND, "sd 7");
+    BUDGET_BEFORE_SEARCH();
+    elapsed_cs = 1000;
+    CLOCK_AFTER_SEARCH();
+    ASSERT_EQ(time_left_cs, 12200);
+
+    SET_INITIAL_POS();
+    EXPECT_EQ(time_left_cs, 12000);
+    EXPECT_EQ(base_time_cs, 12000);
+    EXPECT_EQ(move_budget_cs, 1333);
+    EXPECT_EQ(increment_cs, 1200);
+    EXPECT_EQ(max_depth, 7);
+    BOOK_RELEASE();
+}
+
+TEST_F(TimeControlTest, EngineTakesEveryFormOfTimeLineSilently) {
+    int status = -1;
+    EXPECT_EQ(RUN_ENGINE("level\nlevel 40\nlevel 40 5\nlevel 0 5:\nlevel 0 2 12\nst x\nsd x\nst 5 \nquit\n",
+                         &status),
+              "");
+    EXPECT_EQ(status, 0);
+}
+
+}  // namespace
