@@ -1,0 +1,59 @@
+// Helpers for the search tests: a scripted clock, colour-flipped FENs, move
+// texts and thinking-line capture.
+#pragma once
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/moves.h"
+#include "board/position.h"
+#include "platform/clock.h"
+
+namespace search_test {
+
+inline std::string MOVE_TEXT(const movetype& m) {
+    std::string text;
+    text += static_cast<char>('a' + m.from_file - 1);
+    text += static_cast<char>('0' + m.from_rank);
+    text += static_cast<char>('a' + m.to_file - 1);
+    text += static_cast<char>('0' + m.to_rank);
+    return text;
+}
+
+inline movetype MOVE(std::string_view text) {
+    return movetype{static_cast<int8_t>(text[0] - 'a' + 1), static_cast<int8_t>(text[1] - '0'),
+                    static_cast<int8_t>(text[2] - 'a' + 1), static_cast<int8_t>(text[3] - '0'), 0};
+}
+
+// Index of the move with these squares in move_list[ply], or 0.
+int FIND_MOVE(int ply, std::string_view text);
+
+// The same position with the colours exchanged: ranks mirrored, piece letters
+// and side to move swapped, castling rights and the en-passant square mirrored.
+std::string FLIP_FEN(std::string_view fen);
+
+inline std::vector<std::string> LINES(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A clock that starts at 10:00:00.00 and moves `step_cs` on at every
+// reading; when `fire` first says so it also jumps `jump_cs` ahead. `fire`
+// sees the search state at each reading.
+struct scripted_clock {
+    static inline bool (*fire)() = nullptr;
+    static inline int32_t jump_cs = 0;
+    static inline int32_t step_cs = 0;
+    static inline int32_t now_cs = 0;
+    static inline bool fired = false;
+    static inline int fired_root_index = 0;
+    static clock_reading READ();
+    static void START(bool (*condition)(), int32_t jump, int32_t step = 0);
+};
+
+}  // namespace search_test
