@@ -264,6 +264,16 @@ TEST_F(EngineMoveTest, RealSearchMatesAndAnnounces) {
     EXPECT_EQ(turn(), "move a8a1\n0-1 {Black mates}\n");
 }
 
+TEST_F(EngineMoveTest, RealSearchPromotesToAQueen) {
+    // Black's only move is the pawn's step to a1.
+    setup("7k/8/6Q1/8/8/8/p1K5/8 b - - 0 40");
+    EXPECT_EQ(turn(), "move a2a1q\n");
+    EXPECT_EQ(board[1][1], -QUEEN);
+    EXPECT_EQ(board[1][2], EMPTY);
+    EXPECT_EQ(black_material, 900);
+    EXPECT_EQ(game_line, "a2a1");
+}
+
 TEST_F(EngineMoveTest, ResignsOnTheSixthBadScoreWhileTheClockIsBelow70) {
     // The engine plays White, walking its king; every score is -971.
     setup("k6q/8/8/8/8/8/8/1K6 w - - 0 40");
