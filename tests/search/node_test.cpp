@@ -30,7 +30,7 @@ protected:
         for (int p = 1; p <= MAX_PLY; ++p) {
             max_moves[p] = 2;
             ep_file[p] = 100;
-            line_index[p] = -1;  // a node at ply p writes its entry
+            line_index[p] = -1;  // a node at ply p writes its entry (PREPARE)
         }
         budget_cs = 1000000;
     }
@@ -46,6 +46,8 @@ protected:
             ply_best[p] = white_at_p ? WORST_FOR_WHITE : WORST_FOR_BLACK;
         }
         killer_score[ply] = side ? WORST_FOR_WHITE : WORST_FOR_BLACK;
+        // The plies above name some move of their (unused) lists.
+        for (int p = 1; p < ply; ++p) line_index[p] = 1;
         SEARCHLEGMVS(side, static_cast<int16_t>(ply));
         ASSERT_GE(move_count[ply], 1);
     }
