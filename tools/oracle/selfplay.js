@@ -1,0 +1,283 @@
+#!/usr/bin/env node
+// Complete games through the engine binary, every line checked by chess.js,
+// an independent rules library.
+//
+// Two kinds of game alternate: the engine against itself (two engine
+// processes, each move relayed from one to the other) and the engine against
+// a random mover (seeded, fond of promotions, under-promotions included).
+// After each move sent to an engine process a sync line follows; the engine
+// answers it with "Illegal move: " only after its own turn, so everything
+// before that answer is the whole output of the turn.
+//
+// Checked on every engine turn:
+// - a "move " line carries a legal move, with the suffix "q" exactly when it
+//   promotes (always to a queen);
+// - the engine announces "mates" right after its move exactly when the move
+//   mates; it announces its own mate or stalemate, with no move line, exactly
+//   when its side has no legal move;
+// - after its move exactly the first draw rule that holds is announced:
+//   the same board after three of its own moves within its last 52, the
+//   fifty-move count at 100 or more, bare kings, or a lone bishop or knight
+//   against a bare king;
+// - nothing else is printed, and every process exits with status 0.
+// A resignation ends the game (the resigning move is not shown).
+//
+// usage: node selfplay.js ENGINE_BINARY [GAMES] [SEED] [DEPTH] [MAX_PLIES]
+'use strict';
+
+const { spawn } = require('child_process');
+const { Chess } = require('chess.js');
+
+const [binary, gamesText = '6', seedText = '1', depthText = '2', maxPliesText = '300'] = process.argv.slice(2);
+if (!binary) {
+  console.error('usage: node selfplay.js ENGINE_BINARY [GAMES] [SEED] [DEPTH] [MAX_PLIES]');
+  process.exit(2);
+}
+const GAMES = Number(gamesText);
+const DEPTH = Number(depthText);
+const MAX_PLIES = Number(maxPliesText);
+
+// A small seeded generator (mulberry32) so that a failure can be replayed.
+let state = Number(seedText) >>> 0;
+function random() {
+  state = (state + 0x6d2b79f5) >>> 0;
+  let t = state;
+  t = Math.imul(t ^ (t >>> 15), t | 1);
+  t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+  return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+}
+const pick = (items) => items[Math.floor(random() * items.length)];
+
+// One engine process, read line by line.
+class Engine {
+  constructor(name) {
+    this.name = name;
+    this.child = spawn(binary, [], { stdio: ['pipe', 'pipe', 'inherit'] });
+    this.buffer = '';
+    this.lines = [];
+    this.waiting = null;
+    this.syncs = 0;
+    this.child.stdout.setEncoding('latin1');
+    this.child.stdout.on('data', (data) => {
+      this.buffer += data;
+      let end;
+      while ((end = this.buffer.indexOf('\n')) >= 0) {
+        this.lines.push(this.buffer.slice(0, end));
+        this.buffer = this.buffer.slice(end + 1);
+      }
+      this.wake();
+    });
+    this.exited = new Promise((resolve) => this.child.on('exit', (code, signal) => resolve({ code, signal })));
+    this.child.on('exit', () => { this.closed = true; this.wake(); });
+  }
+  wake() {
+    if (this.waiting) {
+      const w = this.waiting;
+      this.waiting = null;
+      w();
+    }
+  }
+  send(...lines) { this.child.stdin.write(lines.map((l) => l + '\n').join('')); }
+  // Sends the lines and a sync line; resolves with every line printed before
+  // the sync line's answer.
+  async turn(...lines) {
+    const sync = `sync${++this.syncs}`;
+    this.send(...lines, sync);
+    const answer = `Illegal move: ${sync}`;
+    const out = [];
+    for (;;) {
+      while (this.lines.length > 0) {
+        const line = this.lines.shift();
+        if (line === answer) return out;
+        out.push(line);
+      }
+      if (this.closed) throw new Error(`${this.name} exited during a turn (output so far: ${JSON.stringify(out)})`);
+      await new Promise((resolve) => { this.waiting = resolve; });
+    }
+  }
+  async quit() {
+    this.send('quit');
+    this.child.stdin.end();
+    const { code, signal } = await this.exited;
+    if (code !== 0) throw new Error(`${this.name} exit status ${code} ${signal || ''}`);
+    if (this.lines.length > 0 || this.buffer) throw new Error(`${this.name} printed after its last turn: ${JSON.stringify(this.lines)}`);
+  }
+}
+
+// The board part of a FEN: what the engine's board image holds.
+const placement = (chess) => chess.fen().split(' ')[0];
+const halfmoves = (chess) => Number(chess.fen().split(' ')[4]);
+
+// The draw line the engine owes after its move, or null. `images` holds the
+// placements after this engine's own moves, newest last.
+function expectedDraw(chess, images) {
+  const recent = images.slice(-52);
+  const now = recent[recent.length - 1];
+  if (recent.filter((p) => p === now).length >= 3) return '1/2-1/2 {draw 3 rep.}';
+  if (halfmoves(chess) >= 100) return '1/2-1/2 {50 moves rule}';
+  const value = { q: 900, r: 500, b: 300, n: 300, p: 100, k: 0 };
+  let white = 0, black = 0, minor = false;
+  for (const row of chess.board()) {
+    for (const square of row) {
+      if (!square) continue;
+      if (square.color === 'w') white += value[square.type]; else black += value[square.type];
+      if (square.type === 'b' || square.type === 'n') minor = true;
+    }
+  }
+  if (white === 0 && black === 0) return '1/2-1/2 {material}';
+  if (((white === 300 && black === 0) || (white === 0 && black === 300)) && minor) return '1/2-1/2 {material}';
+  return null;
+}
+
+const mateLine = (winnerWhite) => (winnerWhite ? '1-0 {White mates}' : '0-1 {Black mates}');
+
+class GameOver extends Error {}
+
+const stats = { games: 0, engineMoves: 0, bookLike: 0, results: {}, promotions: 0, plies: 0 };
+const count = (key) => { stats.results[key] = (stats.results[key] || 0) + 1; };
+
+// Checks the output of one turn of `side` ('w' or 'b'); applies its move to
+// `chess`. Throws GameOver when the game has ended.
+function checkTurn(output, chess, side, images, where) {
+  const fail = (why) => { throw new Error(`${where}: ${why}; output ${JSON.stringify(output)}; position ${chess.fen()}`); };
+  if (chess.turn() !== side) fail('the engine moved out of turn');
+  const legal = chess.moves({ verbose: true });
+  if (legal.length === 0) {
+    // The engine's side has no move: the one line, nothing else.
+    const want = chess.isCheckmate() ? mateLine(side === 'b') : '1/2-1/2 {Stalemate}';
+    if (output.length !== 1 || output[0] !== want) fail(`expected only ${JSON.stringify(want)}`);
+    count(want);
+    throw new GameOver(want);
+  }
+  if (output.length === 0) fail('no output on the engine\'s turn');
+  const first = output[0];
+  if (/resigns}$/.test(first)) {
+    const want = side === 'w' ? '0-1 {White resigns}' : '1-0 {Black resigns}';
+    if (first !== want) fail(`resignation line for the wrong side, expected ${want}`);
+    count(want);
+    throw new GameOver(want);
+  }
+  const match = /^move ([a-h][1-8])([a-h][1-8])(q?)$/.exec(first);
+  if (!match) fail(`not a move line: ${JSON.stringify(first)}`);
+  const [, from, to, suffix] = match;
+  const candidates = legal.filter((m) => m.from === from && m.to === to);
+  if (candidates.length === 0) fail(`illegal move ${from}${to}`);
+  const promotes = candidates.some((m) => m.promotion);
+  if (promotes !== (suffix === 'q')) fail(`promotion suffix ${JSON.stringify(suffix)} on ${from}${to}`);
+  if (promotes) stats.promotions++;
+  chess.move({ from, to, promotion: promotes ? 'q' : undefined });
+  stats.engineMoves++;
+  images.push(placement(chess));
+  const want = ['move ' + from + to + suffix];
+  if (chess.isCheckmate()) want.push(mateLine(side === 'w'));
+  const draw = expectedDraw(chess, images);
+  if (draw) want.push(draw);
+  if (JSON.stringify(output) !== JSON.stringify(want)) fail(`expected ${JSON.stringify(want)}`);
+  if (want.length > 1) {
+    count(want[want.length - 1]);
+    const over = new GameOver(want[want.length - 1]);
+    over.move = from + to + suffix;
+    throw over;
+  }
+  return from + to + suffix;
+}
+
+// The engine against itself: `white` starts with "go" from the start position.
+async function selfGame(where) {
+  const white = new Engine('white engine');
+  const black = new Engine('black engine');
+  const chess = new Chess();
+  const images = { w: [], b: [] };
+  let result = 'unfinished';
+  try {
+    await black.turn('new', `sd ${DEPTH}`);
+    let output = await white.turn('new', `sd ${DEPTH}`, 'go');
+    for (let ply = 1; ply <= MAX_PLIES; ply++) {
+      const side = chess.turn();
+      const move = checkTurn(output, chess, side, images[side], `${where} ply ${ply}`);
+      output = await (side === 'w' ? black : white).turn(move);
+    }
+  } catch (e) {
+    if (!(e instanceof GameOver)) throw e;
+    result = e.message;
+    // A mate: the mated engine, given the move, announces it in turn.
+    if (e.move && chess.isCheckmate()) {
+      const side = chess.turn();
+      const output = await (side === 'w' ? white : black).turn(e.move);
+      try {
+        checkTurn(output, chess, side, images[side], `${where} the mated side`);
+      } catch (again) {
+        if (!(again instanceof GameOver)) throw again;
+      }
+    }
+  }
+  stats.plies += chess.history().length;
+  await white.quit();
+  await black.quit();
+  return result;
+}
+
+// The engine against a random mover, the engine playing `engineSide`.
+async function randomGame(engineSide, where) {
+  const engine = new Engine('engine');
+  const chess = new Chess();
+  const images = [];
+  let result = 'unfinished';
+  // A promotion is sent with its letter, or without one for a queen.
+  const moveText = (m) => m.from + m.to + (m.promotion ? (m.promotion === 'q' && random() < 0.5 ? '' : m.promotion) : '');
+  const randomMove = () => {
+    const moves = chess.moves({ verbose: true });
+    const promotions = moves.filter((m) => m.promotion);
+    const m = promotions.length > 0 && random() < 0.8 ? pick(promotions) : pick(moves);
+    chess.move({ from: m.from, to: m.to, promotion: m.promotion });
+    return moveText(m);
+  };
+  try {
+    let output;
+    if (engineSide === 'w') {
+      output = await engine.turn('new', `sd ${DEPTH}`, 'go');
+    } else {
+      output = await engine.turn('new', `sd ${DEPTH}`, randomMove());
+    }
+    for (let ply = 1; ply <= MAX_PLIES; ply++) {
+      checkTurn(output, chess, engineSide, images, `${where} ply ${ply}`);
+      if (chess.moves().length === 0) {
+        // The random side is stalemated (a mate would have been announced):
+        // the engine announces nothing for the opponent's position.
+        result = 'random side stalemated';
+        count(result);
+        break;
+      }
+      output = await engine.turn(randomMove());
+    }
+  } catch (e) {
+    if (!(e instanceof GameOver)) throw e;
+    result = e.message;
+  }
+  stats.plies += chess.history().length;
+  await engine.quit();
+  return result;
+}
+
+(async () => {
+  let failures = 0;
+  for (let game = 1; game <= GAMES; game++) {
+    const kind = game % 3;
+    const where = `game ${game} (seed ${seedText})`;
+    try {
+      const result = kind === 1 ? await selfGame(where)
+        : await randomGame(kind === 2 ? 'w' : 'b', where);
+      stats.games++;
+      console.log(`${where}: ${kind === 1 ? 'self-play' : 'against the random mover, engine ' + (kind === 2 ? 'White' : 'Black')}: ${result}`);
+    } catch (e) {
+      failures++;
+      console.log(`FAIL ${e.message}`);
+    }
+  }
+  console.log(`games ${stats.games}, plies ${stats.plies}, engine moves ${stats.engineMoves}, engine promotions ${stats.promotions}, results ${JSON.stringify(stats.results)}`);
+  if (failures > 0) {
+    console.log(`FAILED: ${failures} game(s)`);
+    process.exit(1);
+  }
+  console.log('every line agrees');
+})();
