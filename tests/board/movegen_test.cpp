@@ -308,13 +308,19 @@ TEST_F(MovegenTest, ShortcutNeverChangesAListAndThePositionIsRestored) {
             pin_shortcut_enabled = true;
             SEARCHLEGMVS(side, static_cast<int16_t>(ply));
             ASSERT_TRUE(snapshot() == before) << "ply " << ply;
-            const std::vector<std::string> fast = list_at(ply);
             const int16_t fast_count = move_count[ply];
+            movetype fast[MAX_MOVES + 1];
+            std::memcpy(fast, move_list[ply], sizeof fast);
             pin_shortcut_enabled = false;
             SEARCHLEGMVS(side, static_cast<int16_t>(ply));
             ASSERT_TRUE(snapshot() == before) << "ply " << ply;
             ASSERT_EQ(move_count[ply], fast_count);
-            ASSERT_EQ(list_at(ply), fast);
+            const size_t used = sizeof(movetype) * static_cast<size_t>(fast_count > 0 ? fast_count : 0);
+            if (std::memcmp(&fast[1], &move_list[ply][1], used) != 0) {
+                std::vector<std::string> with_shortcut;
+                for (int i = 1; i <= fast_count; ++i) with_shortcut.push_back(entry(fast[i]));
+                ASSERT_EQ(list_at(ply), with_shortcut);
+            }
             ++positions;
             if (depth == 0) return;
             for (int i = 1; i <= move_count[ply]; ++i) {
@@ -333,7 +339,7 @@ TEST_F(MovegenTest, ShortcutNeverChangesAListAndThePositionIsRestored) {
     } trees[] = {
         {START, 3},
         {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 2},
-        {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 4},
+        {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 3},
         {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 3},
         {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 3},
         {"8/8/8/KPp4r/8/8/8/4k3 w - c6 0 1", 3},

@@ -1,7 +1,8 @@
 // Leaf counts of the engine's move tree against the counts in
 // tests/data/perft.txt ("FEN ;D1 n ;D2 n ..."), computed by an independent
 // rules library with promotions to a queen only (tools/oracle/perft.js). The
-// default run walks every count up to LEAF_LIMIT; `perft --suite` walks all.
+// default run walks every count up to LEAF_LIMIT; `perft --suite` walks all
+// (build-dir/tools/perft --suite tests/data/perft.txt).
 
 #include <cstdint>
 #include <cstdio>
@@ -19,7 +20,20 @@
 
 namespace {
 
+// The sanitizer build runs many times slower: there the shallower counts
+// suffice to find memory faults, and the normal build checks the rest.
+#if defined(__SANITIZE_ADDRESS__)
+#define ROOKERY_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ROOKERY_SANITIZED 1
+#endif
+#endif
+#ifdef ROOKERY_SANITIZED
+constexpr uint64_t LEAF_LIMIT = 700'000;
+#else
 constexpr uint64_t LEAF_LIMIT = 5'000'000;
+#endif
 
 uint64_t PERFT(bool side, int ply, int depth) {
     SEARCHLEGMVS(side, static_cast<int16_t>(ply));
