@@ -53,6 +53,13 @@ int8_t moved_piece, captured_piece;
 bool ep_capture;
 bool pin_free;
 bool in_check;
+// Squares of the side's pieces that stand between its king and an enemy
+// slider on the same line, found once per call when the side is not in check.
+// Any other piece that is not the king may move without exposing the king.
+int pinned_squares[8];
+int pinned_count;
+// The piece on the scan square is one of them (or the side is in check).
+bool scan_needs_test;
 
 int8_t& at(int sq) { return board.cells[sq]; }
 
@@ -170,9 +177,10 @@ void UNMAKEMV(int to) {
 void CHECKLEG(int to) {
     bool legal;
     const int8_t mover = at(scan_square);
-    if (pin_free && mover != KING && mover != -KING) {
+    if ((pin_free || (!scan_needs_test && !ep_capture)) && mover != KING && mover != -KING) {
         // No move of this piece can leave the king in check: making and
-        // unmaking it would change nothing that is read below.
+        // unmaking it would change nothing that is read below. (An en-passant
+        // capture removes a second piece from the line, so it is always tested.)
         moved_piece = mover;
         captured_piece = at(to);
         legal = true;
@@ -352,6 +360,35 @@ bool COMPUTE_PIN_FREE() {
     return true;
 }
 
+// Collects the side's pieces that shield its king from an enemy slider.
+void FIND_PINNED() {
+    pinned_count = 0;
+    const int king = side ? square(white_king_file, white_king_rank)
+                          : square(black_king_file, black_king_rank);
+    const int8_t sign = side ? 1 : -1;
+    for (int i = 0; i < 8; ++i) {
+        const int d = QUEEN_STEPS[i];
+        const bool straight = i < 4;
+        int sq = king + d;
+        while (at(sq) == EMPTY) sq += d;
+        const int8_t first = at(sq);
+        if (first == OFFBOARD || first * sign <= 0) continue;  // no own piece on the line
+        const int shield = sq;
+        sq += d;
+        while (at(sq) == EMPTY) sq += d;
+        const int enemy = -at(sq) * sign;  // the piece beyond as a White code, if it is an enemy
+        if (enemy == QUEEN || (straight ? enemy == ROOK : enemy == BISHOP)) {
+            pinned_squares[pinned_count++] = shield;
+        }
+    }
+}
+
+bool IS_PINNED(int sq) {
+    for (int i = 0; i < pinned_count; ++i)
+        if (pinned_squares[i] == sq) return true;
+    return false;
+}
+
 // Counts the call; every 500th call brings the elapsed time up to date.
 void COUNT_AND_CHECK_CLOCK() {
     if (++node_units <= 99) return;
@@ -379,6 +416,9 @@ void SEARCHLEGMVS(bool white, int16_t at_ply) {
     move_count[ply] = 0;
     in_check = KINGINCHECK();
     pin_free = !in_check && pin_shortcut_enabled && COMPUTE_PIN_FREE();
+    // Without the shortcut every move is tested; in check likewise.
+    const bool test_all = in_check || !pin_shortcut_enabled;
+    if (!pin_free && !test_all) FIND_PINNED();
 
     if (white) {
         for (int r = 8; r >= 1; --r) {
@@ -388,6 +428,7 @@ void SEARCHLEGMVS(bool white, int16_t at_ply) {
                 scan_file = static_cast<int8_t>(f);
                 scan_rank = static_cast<int8_t>(r);
                 scan_square = square(f, r);
+                scan_needs_test = test_all || (!pin_free && IS_PINNED(scan_square));
                 switch (code) {
                     case PAWN: WHITEPAWN(); break;
                     case KNIGHT: WHITEKNIGHT(); break;
@@ -407,6 +448,7 @@ void SEARCHLEGMVS(bool white, int16_t at_ply) {
                 scan_file = static_cast<int8_t>(f);
                 scan_rank = static_cast<int8_t>(r);
                 scan_square = square(f, r);
+                scan_needs_test = test_all || (!pin_free && IS_PINNED(scan_square));
                 switch (code) {
                     case -PAWN: BLACKPAWN(); break;
                     case -KNIGHT: BLACKKNIGHT(); break;
