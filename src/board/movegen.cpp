@@ -7,8 +7,19 @@
 // Internally a square is an index into board.cells: (file + 1) * 12 + rank + 1,
 // so one step along a file is +-12 and along a rank +-1, and the two rings of
 // OFFBOARD squares stop every step off the edge.
+//
+// Each call first reads the board once into bit sets of 64 squares (bit
+// (rank - 1) * 8 + file - 1): the side's own pieces, which give the scan order,
+// and the enemy's kings, pawns, knights and sliders. While the moves are tried
+// the enemy only ever loses pieces (captures), never gains one, so a part of
+// the check test whose attackers are absent from those sets cannot hit and is
+// skipped; the parts that may hit are tested on the board as before.
 
 #include "board/movegen.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
 
 #include "board/moves.h"
 #include "board/position.h"
@@ -18,12 +29,25 @@ bool pin_shortcut_enabled = true;
 
 namespace {
 
+using bitset64 = uint64_t;
+
 constexpr int W = positiontype::WIDTH;
 
 constexpr int square(int file, int rank) { return (file + 1) * W + rank + 1; }
 constexpr int step(int file_step, int rank_step) { return file_step * W + rank_step; }
-inline int8_t file_of(int sq) { return static_cast<int8_t>(sq / W - 1); }
-inline int8_t rank_of(int sq) { return static_cast<int8_t>(sq % W - 1); }
+constexpr int bit_index(int file, int rank) { return (rank - 1) * 8 + file - 1; }
+constexpr bool on_board(int file, int rank) {
+    return file >= 1 && file <= 8 && rank >= 1 && rank <= 8;
+}
+
+// File and rank of every storage index (border squares included).
+constexpr std::array<int8_t, W * W> make_coordinate(bool file) {
+    std::array<int8_t, W * W> t{};
+    for (int i = 0; i < W * W; ++i) t[i] = static_cast<int8_t>(file ? i / W - 1 : i % W - 1);
+    return t;
+}
+constexpr std::array<int8_t, W * W> FILE_OF = make_coordinate(true);
+constexpr std::array<int8_t, W * W> RANK_OF = make_coordinate(false);
 
 // A White / Black piece, OFFBOARD excluded.
 inline bool is_white(int8_t code) { return code > 0 && code < OFFBOARD; }
@@ -41,8 +65,52 @@ constexpr int NEIGHBOUR_STEPS[8] = {step(-1, -1), step(-1, 0), step(1, 0),  step
 constexpr int ATTACK_KNIGHT_STEPS[8] = {step(-2, 1), step(-2, -1), step(2, 1),  step(2, -1),
                                         step(1, -2), step(-1, -2), step(1, 2),  step(-1, 2)};
 constexpr int ATTACK_DIAGONAL_STEPS[4] = {step(-1, -1), step(-1, 1), step(1, -1), step(1, 1)};
-// The pin_free scan's diagonal order.
-constexpr int PIN_DIAGONAL_STEPS[4] = {step(1, 1), step(-1, 1), step(1, -1), step(-1, -1)};
+
+// The eight directions as (file step, rank step), in QUEEN_STEPS order.
+constexpr int DIR_FILE[8] = {0, 0, 1, -1, 1, 1, -1, -1};
+constexpr int DIR_RANK[8] = {1, -1, 0, 0, 1, -1, 1, -1};
+
+// Squares a given set of steps reaches from each square.
+template <size_t N>
+constexpr std::array<bitset64, 64> make_leaps(const int (&df)[N], const int (&dr)[N]) {
+    std::array<bitset64, 64> t{};
+    for (int f = 1; f <= 8; ++f)
+        for (int r = 1; r <= 8; ++r)
+            for (size_t i = 0; i < N; ++i)
+                if (on_board(f + df[i], r + dr[i]))
+                    t[bit_index(f, r)] |= bitset64{1} << bit_index(f + df[i], r + dr[i]);
+    return t;
+}
+constexpr int KING_DF[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+constexpr int KING_DR[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+constexpr int KNIGHT_DF[8] = {1, 1, -1, -1, 2, 2, -2, -2};
+constexpr int KNIGHT_DR[8] = {2, -2, 2, -2, 1, -1, 1, -1};
+constexpr int PAWN_DF[2] = {-1, 1};
+constexpr int UP_DR[2] = {1, 1};
+constexpr int DOWN_DR[2] = {-1, -1};
+constexpr std::array<bitset64, 64> KING_NEAR = make_leaps(KING_DF, KING_DR);
+constexpr std::array<bitset64, 64> KNIGHT_NEAR = make_leaps(KNIGHT_DF, KNIGHT_DR);
+// Where an enemy pawn attacking a White king on the square stands (one rank
+// up), and where one attacking a Black king stands (one rank down).
+constexpr std::array<bitset64, 64> BLACK_PAWN_NEAR = make_leaps(PAWN_DF, UP_DR);
+constexpr std::array<bitset64, 64> WHITE_PAWN_NEAR = make_leaps(PAWN_DF, DOWN_DR);
+
+// The squares of each ray from each square, to the board edge.
+constexpr std::array<std::array<bitset64, 64>, 8> make_rays() {
+    std::array<std::array<bitset64, 64>, 8> t{};
+    for (int d = 0; d < 8; ++d)
+        for (int f = 1; f <= 8; ++f)
+            for (int r = 1; r <= 8; ++r)
+                for (int nf = f + DIR_FILE[d], nr = r + DIR_RANK[d]; on_board(nf, nr);
+                     nf += DIR_FILE[d], nr += DIR_RANK[d])
+                    t[d][bit_index(f, r)] |= bitset64{1} << bit_index(nf, nr);
+    return t;
+}
+constexpr std::array<std::array<bitset64, 64>, 8> RAY = make_rays();
+
+// Search-order class of a move by the code it captures (index code + 6):
+// quiet 3, a pawn 2, anything else 1.
+constexpr int8_t ORDER_BY_CAPTURE[13] = {2, 1, 1, 1, 1, 1, 3, 1, 1, 1, 1, 1, 2};
 
 // The generation context of one SEARCHLEGMVS call.
 bool side;
@@ -58,17 +126,23 @@ bool in_check;
 // Any other piece that is not the king may move without exposing the king.
 int pinned_squares[8];
 int pinned_count;
-// The piece on the scan square is one of them (or the side is in check).
+// Moves of the piece on the scan square go through the check test (it is the
+// king or a shielding piece, the side is in check, or the shortcut is off).
 bool scan_needs_test;
+// Every move is tested with the plain attack test (shortcut off).
+bool plain_test;
+
+// The enemy's pieces when the call began, by kind.
+bitset64 enemy_kings, enemy_pawns, enemy_knights, enemy_straight, enemy_diagonal;
 
 int8_t& at(int sq) { return board.cells[sq]; }
 
-// True when the king of the generation's side is attacked.
-bool KINGINCHECK() {
+// The plain attack test: true when the king of the generation's side is
+// attacked, looking at every square the test can involve.
+bool PLAIN_KINGINCHECK() {
     const int8_t sign = side ? 1 : -1;  // enemy codes are -sign * piece
     const int king = side ? square(white_king_file, white_king_rank)
                           : square(black_king_file, black_king_rank);
-    // Neighbours: the enemy king, and the enemy pawns that attack the king.
     const int8_t enemy_king = static_cast<int8_t>(-sign * KING);
     for (int d : NEIGHBOUR_STEPS)
         if (at(king + d) == enemy_king) return true;
@@ -97,14 +171,63 @@ bool KINGINCHECK() {
     return false;
 }
 
+// True when the king of the generation's side is attacked. The same answer
+// as the plain test; the enemy sets of this call skip what cannot hit.
+bool KINGINCHECK() {
+    if (plain_test) return PLAIN_KINGINCHECK();
+    const int kf = side ? white_king_file : black_king_file;
+    const int kr = side ? white_king_rank : black_king_rank;
+    const int king = square(kf, kr);
+    const int b = bit_index(kf, kr);
+    const int sign = side ? 1 : -1;
+    if (KING_NEAR[b] & enemy_kings) {
+        const int8_t enemy_king = static_cast<int8_t>(-sign * KING);
+        for (int d : NEIGHBOUR_STEPS)
+            if (at(king + d) == enemy_king) return true;
+    }
+    if ((side ? BLACK_PAWN_NEAR[b] : WHITE_PAWN_NEAR[b]) & enemy_pawns) {
+        const int8_t enemy_pawn = static_cast<int8_t>(-sign * PAWN);
+        const int up = side ? 1 : -1;
+        if (at(king + step(1, up)) == enemy_pawn || at(king + step(-1, up)) == enemy_pawn)
+            return true;
+    }
+    if (KNIGHT_NEAR[b] & enemy_knights) {
+        const int8_t enemy_knight = static_cast<int8_t>(-sign * KNIGHT);
+        for (int d : ATTACK_KNIGHT_STEPS)
+            if (at(king + d) == enemy_knight) return true;
+    }
+    const int8_t enemy_queen = static_cast<int8_t>(-sign * QUEEN);
+    if (enemy_straight) {
+        const int8_t enemy_rook = static_cast<int8_t>(-sign * ROOK);
+        for (int i = 0; i < 4; ++i) {
+            if (!(RAY[i][b] & enemy_straight)) continue;
+            const int d = QUEEN_STEPS[i];
+            int sq = king + d;
+            while (at(sq) == EMPTY) sq += d;
+            if (at(sq) == enemy_queen || at(sq) == enemy_rook) return true;
+        }
+    }
+    if (enemy_diagonal) {
+        const int8_t enemy_bishop = static_cast<int8_t>(-sign * BISHOP);
+        for (int i = 4; i < 8; ++i) {
+            if (!(RAY[i][b] & enemy_diagonal)) continue;
+            const int d = QUEEN_STEPS[i];
+            int sq = king + d;
+            while (at(sq) == EMPTY) sq += d;
+            if (at(sq) == enemy_queen || at(sq) == enemy_bishop) return true;
+        }
+    }
+    return false;
+}
+
 void MAKEMOVE(int to) {
     const int from = scan_square;
     moved_piece = at(from);
     captured_piece = at(to);
     at(from) = EMPTY;
     at(to) = moved_piece;
-    const int to_file = file_of(to);
-    const int to_rank = rank_of(to);
+    const int to_file = FILE_OF[to];
+    const int to_rank = RANK_OF[to];
     if (ep_capture) board[to_file][scan_rank] = EMPTY;
     if (moved_piece > 0) {
         if (moved_piece == KING) {
@@ -140,7 +263,7 @@ void MAKEMOVE(int to) {
 void UNMAKEMV(int to) {
     at(scan_square) = moved_piece;
     at(to) = captured_piece;
-    const int to_file = file_of(to);
+    const int to_file = FILE_OF[to];
     if (moved_piece > 0) {
         if (ep_capture) {
             board[to_file][scan_rank] = -PAWN;
@@ -172,48 +295,43 @@ void UNMAKEMV(int to) {
     }
 }
 
+// Appends the move from the scan square to `to` (legal) when the list has room.
+inline void APPEND(int to, int8_t mover, int8_t captured) {
+    if (move_count[ply] >= MAX_MOVES) return;
+    const int16_t n = static_cast<int16_t>(move_count[ply] + 1);
+    move_count[ply] = n;
+    const int8_t to_rank = RANK_OF[to];
+    int8_t order = ORDER_BY_CAPTURE[captured + 6];
+    if (ep_capture) order = 2;
+    if ((mover == PAWN && to_rank == 8) || (mover == -PAWN && to_rank == 1)) order = 1;
+    move_list[ply][n] = movetype{scan_file, scan_rank, FILE_OF[to], to_rank, order};
+}
+
+// Makes the move, tests the king, takes the move back, and appends it when
+// the king was safe.
+[[gnu::noinline]] void TESTED_CHECKLEG(int to) {
+    MAKEMOVE(to);
+    const bool legal = !KINGINCHECK();
+    UNMAKEMV(to);
+    if (legal) APPEND(to, moved_piece, captured_piece);
+}
+
 // Appends the move from the scan square to `to` when it is legal and the list
 // has room; the position is unchanged on return.
-void CHECKLEG(int to) {
-    bool legal;
-    const int8_t mover = at(scan_square);
-    if ((pin_free || (!scan_needs_test && !ep_capture)) && mover != KING && mover != -KING) {
-        // No move of this piece can leave the king in check: making and
-        // unmaking it would change nothing that is read below. (An en-passant
-        // capture removes a second piece from the line, so it is always tested.)
-        moved_piece = mover;
-        captured_piece = at(to);
-        legal = true;
+inline void CHECKLEG(int to) {
+    if (scan_needs_test || ep_capture) {
+        TESTED_CHECKLEG(to);
     } else {
-        MAKEMOVE(to);
-        legal = !KINGINCHECK();
-        UNMAKEMV(to);
-    }
-    if (legal && move_count[ply] < MAX_MOVES) {
-        const int16_t n = static_cast<int16_t>(move_count[ply] + 1);
-        move_count[ply] = n;
-        movetype& m = move_list[ply][n];
-        m.from_file = scan_file;
-        m.from_rank = scan_rank;
-        m.to_file = file_of(to);
-        m.to_rank = rank_of(to);
-        int8_t order;
-        if (captured_piece == EMPTY) {
-            order = 3;
-        } else if (captured_piece != PAWN && captured_piece != -PAWN) {
-            order = 1;
-        } else {
-            order = 2;
-        }
-        if (ep_capture) order = 2;
-        if ((moved_piece == PAWN && m.to_rank == 8) || (moved_piece == -PAWN && m.to_rank == 1)) order = 1;
-        m.order = order;
+        // No move of this piece can leave the king in check: making and
+        // unmaking it would change nothing that is read. (An en-passant
+        // capture removes a second piece from the line, so it is always tested.)
+        APPEND(to, at(scan_square), at(to));
     }
 }
 
 // A slider's rays: the empty squares nearest first, then a capture.
 template <int N>
-void SLIDE(const int (&steps)[N], bool white) {
+inline void SLIDE(const int (&steps)[N], bool white) {
     for (int d : steps) {
         int sq = scan_square + d;
         while (at(sq) == EMPTY) {
@@ -336,39 +454,15 @@ void BLACKPAWN() {
     }
 }
 
-// False when an enemy slider stands anywhere on a line through the king
-// (pieces between are not looked at).
-bool COMPUTE_PIN_FREE() {
-    const int kf = side ? white_king_file : black_king_file;
-    const int kr = side ? white_king_rank : black_king_rank;
-    const int8_t enemy_queen = side ? -QUEEN : QUEEN;
-    const int8_t enemy_rook = side ? -ROOK : ROOK;
-    const int8_t enemy_bishop = side ? -BISHOP : BISHOP;
-    for (int i = 1; i <= 8; ++i) {
-        const int8_t code = board[i][kr];
-        if (code == enemy_queen || code == enemy_rook) return false;
-    }
-    for (int i = 1; i <= 8; ++i) {
-        const int8_t code = board[kf][i];
-        if (code == enemy_queen || code == enemy_rook) return false;
-    }
-    const int king = square(kf, kr);
-    for (int d : PIN_DIAGONAL_STEPS) {
-        for (int sq = king + d; at(sq) != OFFBOARD; sq += d)
-            if (at(sq) == enemy_queen || at(sq) == enemy_bishop) return false;
-    }
-    return true;
-}
-
-// Collects the side's pieces that shield its king from an enemy slider.
-void FIND_PINNED() {
+// Collects the side's pieces that shield its king from an enemy slider, on
+// the lines where an enemy slider stands at all.
+void FIND_PINNED(int king, int b) {
     pinned_count = 0;
-    const int king = side ? square(white_king_file, white_king_rank)
-                          : square(black_king_file, black_king_rank);
     const int8_t sign = side ? 1 : -1;
     for (int i = 0; i < 8; ++i) {
-        const int d = QUEEN_STEPS[i];
         const bool straight = i < 4;
+        if (!(RAY[i][b] & (straight ? enemy_straight : enemy_diagonal))) continue;
+        const int d = QUEEN_STEPS[i];
         int sq = king + d;
         while (at(sq) == EMPTY) sq += d;
         const int8_t first = at(sq);
@@ -399,12 +493,79 @@ void COUNT_AND_CHECK_CLOCK() {
     if (elapsed_cs >= budget_cs && iter_depth > 1) time_up = true;
 }
 
+// Reads the board into bit sets per piece code (index code + 6).
+void READ_BOARD(bitset64 (&by_code)[13]) {
+    for (bitset64& s : by_code) s = 0;
+    constexpr bitset64 LOW7 = 0x7f7f7f7f7f7f7f7fULL;
+    constexpr bitset64 HIGH = 0x8080808080808080ULL;
+    for (int f = 1; f <= 8; ++f) {
+        const int8_t* ranks = &board[f][1];
+        uint64_t word;
+        std::memcpy(&word, ranks, 8);  // ranks 1..8 of the file, rank 1 lowest
+        uint64_t occupied = (((word & LOW7) + LOW7) | word) & HIGH;
+        while (occupied) {
+            const int r0 = std::countr_zero(occupied) >> 3;
+            occupied &= occupied - 1;
+            by_code[ranks[r0] + 6] |= bitset64{1} << (r0 * 8 + f - 1);
+        }
+    }
+}
+
+// The enemy's pieces by kind, for the check test.
+void PREPARE_ENEMY(const bitset64 (&by_code)[13]) {
+    const int e = side ? -1 : 1;  // enemy codes are e * piece
+    enemy_kings = by_code[e * KING + 6];
+    enemy_pawns = by_code[e * PAWN + 6];
+    enemy_knights = by_code[e * KNIGHT + 6];
+    enemy_straight = by_code[e * QUEEN + 6] | by_code[e * ROOK + 6];
+    enemy_diagonal = by_code[e * QUEEN + 6] | by_code[e * BISHOP + 6];
+}
+
+template <bool White>
+inline void GENERATE_PIECE(int8_t code) {
+    if constexpr (White) {
+        switch (code) {
+            case PAWN: WHITEPAWN(); break;
+            case KNIGHT: WHITEKNIGHT(); break;
+            case BISHOP: WHITEBISHOP(); break;
+            case ROOK: WHITEROOK(); break;
+            case QUEEN: WHITEQUEEN(); break;
+            case KING: WHITEKING(); break;
+            default: break;
+        }
+    } else {
+        switch (code) {
+            case -PAWN: BLACKPAWN(); break;
+            case -KNIGHT: BLACKKNIGHT(); break;
+            case -BISHOP: BLACKBISHOP(); break;
+            case -ROOK: BLACKROOK(); break;
+            case -QUEEN: BLACKQUEEN(); break;
+            case -KING: BLACKKING(); break;
+            default: break;
+        }
+    }
+}
+
+// Generates the moves of the piece on bit b of the own set.
+template <bool White>
+inline void VISIT(int b, bool test_all) {
+    const int f = (b & 7) + 1;
+    const int r = (b >> 3) + 1;
+    scan_file = static_cast<int8_t>(f);
+    scan_rank = static_cast<int8_t>(r);
+    scan_square = square(f, r);
+    const int8_t code = at(scan_square);
+    scan_needs_test = test_all || code == KING || code == -KING ||
+                      (!pin_free && pinned_count > 0 && IS_PINNED(scan_square));
+    GENERATE_PIECE<White>(code);
+}
+
 }  // namespace
 
 bool KING_ATTACKED(bool white) {
     const bool saved = side;
     side = white;
-    const bool attacked = KINGINCHECK();
+    const bool attacked = PLAIN_KINGINCHECK();
     side = saved;
     return attacked;
 }
@@ -414,51 +575,49 @@ void SEARCHLEGMVS(bool white, int16_t at_ply) {
     ply = at_ply;
     ep_capture = false;
     move_count[ply] = 0;
+    plain_test = !pin_shortcut_enabled;
+
+    bitset64 by_code[13];
+    READ_BOARD(by_code);
+    PREPARE_ENEMY(by_code);
+
     in_check = KINGINCHECK();
-    pin_free = !in_check && pin_shortcut_enabled && COMPUTE_PIN_FREE();
+    const int kf = white ? white_king_file : black_king_file;
+    const int kr = white ? white_king_rank : black_king_rank;
+    const int king_bit = bit_index(kf, kr);
+    // No enemy slider anywhere on a line through the king (pieces between
+    // are not looked at).
+    const bitset64 straight_lines = RAY[0][king_bit] | RAY[1][king_bit] | RAY[2][king_bit] |
+                                    RAY[3][king_bit];
+    const bitset64 diagonal_lines = RAY[4][king_bit] | RAY[5][king_bit] | RAY[6][king_bit] |
+                                    RAY[7][king_bit];
+    pin_free = !in_check && pin_shortcut_enabled && !(straight_lines & enemy_straight) &&
+               !(diagonal_lines & enemy_diagonal);
     // Without the shortcut every move is tested; in check likewise.
     const bool test_all = in_check || !pin_shortcut_enabled;
-    if (!pin_free && !test_all) FIND_PINNED();
+    pinned_count = 0;
+    if (!pin_free && !test_all) FIND_PINNED(square(kf, kr), king_bit);
 
     if (white) {
-        for (int r = 8; r >= 1; --r) {
-            for (int f = 1; f <= 8; ++f) {
-                const int8_t code = board[f][r];
-                if (code <= 0) continue;
-                scan_file = static_cast<int8_t>(f);
-                scan_rank = static_cast<int8_t>(r);
-                scan_square = square(f, r);
-                scan_needs_test = test_all || (!pin_free && IS_PINNED(scan_square));
-                switch (code) {
-                    case PAWN: WHITEPAWN(); break;
-                    case KNIGHT: WHITEKNIGHT(); break;
-                    case BISHOP: WHITEBISHOP(); break;
-                    case ROOK: WHITEROOK(); break;
-                    case QUEEN: WHITEQUEEN(); break;
-                    case KING: WHITEKING(); break;
-                    default: break;
-                }
+        const bitset64 own = by_code[6 + 1] | by_code[6 + 2] | by_code[6 + 3] | by_code[6 + 4] |
+                             by_code[6 + 5] | by_code[6 + 6];
+        // Ranks 8 down to 1; within a rank files 1 to 8.
+        for (int r = 7; r >= 0; --r) {
+            unsigned rank_bits = static_cast<unsigned>(own >> (r * 8)) & 0xffu;
+            while (rank_bits) {
+                const int b = r * 8 + std::countr_zero(rank_bits);
+                rank_bits &= rank_bits - 1;
+                VISIT<true>(b, test_all);
             }
         }
     } else {
-        for (int r = 1; r <= 8; ++r) {
-            for (int f = 1; f <= 8; ++f) {
-                const int8_t code = board[f][r];
-                if (code >= 0) continue;
-                scan_file = static_cast<int8_t>(f);
-                scan_rank = static_cast<int8_t>(r);
-                scan_square = square(f, r);
-                scan_needs_test = test_all || (!pin_free && IS_PINNED(scan_square));
-                switch (code) {
-                    case -PAWN: BLACKPAWN(); break;
-                    case -KNIGHT: BLACKKNIGHT(); break;
-                    case -BISHOP: BLACKBISHOP(); break;
-                    case -ROOK: BLACKROOK(); break;
-                    case -QUEEN: BLACKQUEEN(); break;
-                    case -KING: BLACKKING(); break;
-                    default: break;
-                }
-            }
+        bitset64 own = by_code[6 - 1] | by_code[6 - 2] | by_code[6 - 3] | by_code[6 - 4] |
+                       by_code[6 - 5] | by_code[6 - 6];
+        // Ranks 1 up to 8; within a rank files 1 to 8.
+        while (own) {
+            const int b = std::countr_zero(own);
+            own &= own - 1;
+            VISIT<false>(b, test_all);
         }
     }
 
