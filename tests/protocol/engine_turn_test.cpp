@@ -164,6 +164,10 @@ TEST_F(EngineTurnTest, GoInForceModeTakesTheSideToMove) {
     ASSERT_EQ(white.size(), 1u);
     EXPECT_TRUE(is_first_book_move(white[0])) << white[0];
     EXPECT_TRUE(legal_move_line(white[0], START));
+    // Both sides' moves entered, then "go": the engine plays White.
+    const std::vector<std::string> after_e5 = lines_of(RUN_ENGINE("force\ne2e4\ne7e5\ngo\nquit\n"));
+    ASSERT_EQ(after_e5.size(), 1u);
+    EXPECT_TRUE(legal_move_line(after_e5[0], "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2"));
 }
 
 }  // namespace
