@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian machine lacks to build rookery and, with
+# --tests, to run every test: GoogleTest, the rules oracle (chess.js through
+# npm) and, for the interface test, xboard with a virtual display and
+# fairymax as its opponent. Installs nothing that is already there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tests=false
+[ "${1:-}" = "--tests" ] && tests=true
+
+apt_need=()
+command -v cmake >/dev/null || apt_need+=(cmake)
+command -v g++ >/dev/null || apt_need+=(g++)
+command -v make >/dev/null || apt_need+=(make)
+if $tests; then
+  [ -f /usr/include/gtest/gtest.h ] || apt_need+=(libgtest-dev)
+  command -v node >/dev/null || apt_need+=(nodejs)
+  command -v npm >/dev/null || apt_need+=(npm)
+  command -v python3 >/dev/null || apt_need+=(python3)
+  command -v xboard >/dev/null || [ -x /usr/games/xboard ] || apt_need+=(xboard)
+  command -v Xvfb >/dev/null || apt_need+=(xvfb)
+  command -v fairymax >/dev/null || [ -x /usr/games/fairymax ] || apt_need+=(fairymax)
+fi
+
+if [ ${#apt_need[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${apt_need[@]}" >/dev/null
+fi
+
+if $tests && [ ! -d tools/oracle/node_modules/chess.js ]; then
+  tools/oracle/install.sh >/dev/null
+fi
+exit 0
