@@ -1,9 +1,17 @@
 // The static score of a horizon position, White's point of view.
 //
-// Every term is worked out in int and added into eval_score, which keeps the
-// running sum as 16 bits (the conversion wraps).
+// Every term is worked out in int; their sum is added into eval_score, which
+// keeps the running sum as 16 bits (the conversion wraps, so adding the terms
+// one by one or all at once gives the same value).
+//
+// The knight and pawn terms work on sets of 64 squares, one bit per square at
+// (rank - 1) * 8 + file - 1, read from the board in one pass: each file's
+// ranks 1..8 are 8 consecutive bytes of the board storage.
 
 #include "eval/static_score.h"
+
+#include <bit>
+#include <cstring>
 
 #include "board/moves.h"
 #include "board/position.h"
@@ -23,6 +31,44 @@ constexpr int BQ = -QUEEN, BB = -BISHOP, BN = -KNIGHT, BP = -PAWN;
 inline int at(int file, int rank) { return board[file][rank]; }
 inline bool white_piece(int file, int rank) { return at(file, rank) > 0; }
 inline bool black_piece(int file, int rank) { return at(file, rank) < 0; }
+
+using squareset = uint64_t;
+
+constexpr squareset rank_set(int rank) { return squareset{0xff} << ((rank - 1) * 8); }
+constexpr squareset FILE_A = 0x0101010101010101ULL;
+constexpr squareset FILE_H = FILE_A << 7;
+// Files b..g on ranks 2..7: the pawns that earn the neighbour bonus.
+constexpr squareset INNER = ~(FILE_A | FILE_H | rank_set(1) | rank_set(8));
+
+inline int count(squareset s) { return std::popcount(s); }
+
+// The pieces these terms look at.
+struct pieces {
+    squareset white_pawns = 0, black_pawns = 0, white_knights = 0, black_knights = 0;
+};
+
+// Bytes of `word` equal to `code`: bit 7 of each such byte.
+inline uint64_t bytes_equal(uint64_t word, int8_t code) {
+    constexpr uint64_t LOW7 = 0x7f7f7f7f7f7f7f7fULL;
+    const uint64_t t = word ^ (0x0101010101010101ULL * static_cast<uint8_t>(code));
+    return ~(((t & LOW7) + LOW7) | t | LOW7);
+}
+
+// A file's byte flags (bit 7 of byte rank - 1) as squares of that file.
+inline squareset on_file(uint64_t flags, int file) { return (flags >> 7) << (file - 1); }
+
+pieces READ_PIECES() {
+    pieces p;
+    for (int f = 1; f <= 8; ++f) {
+        uint64_t word;
+        std::memcpy(&word, &board[f][1], 8);  // ranks 1..8 of the file, rank 1 lowest
+        p.white_pawns |= on_file(bytes_equal(word, PAWN), f);
+        p.black_pawns |= on_file(bytes_equal(word, -PAWN), f);
+        p.white_knights |= on_file(bytes_equal(word, KNIGHT), f);
+        p.black_knights |= on_file(bytes_equal(word, -KNIGHT), f);
+    }
+    return p;
+}
 
 // Both sides keep much material: king safety, development and good squares.
 int opening_terms() {
@@ -89,62 +135,35 @@ int endgame_terms() {
     return t;
 }
 
-// Knights on the edge: the first two and last two ranks, and the a- and h-files.
-int knight_terms() {
-    int t = 0;
-    for (int i = 1; i <= 8; ++i) {
-        const int r1 = at(i, 1), r2 = at(i, 2), r7 = at(i, 7), r8 = at(i, 8);
-        if (r1 == WN) t -= 30;
-        if (r1 == BN) t += 30;
-        if (r2 == WN) t -= 12;
-        if (r7 == BN) t += 12;
-        if (r8 == WN) t -= 30;
-        if (r8 == BN) t += 30;
-        const int fa = at(1, i), fh = at(8, i);
-        if (fa == WN) t -= 30;
-        if (fa == BN) t += 30;
-        if (fh == WN) t -= 30;
-        if (fh == BN) t += 30;
-    }
-    return t;
+// Knights on the edge: the first two and last two ranks, and the a- and
+// h-files; a corner knight counts under its rank and under its file.
+int knight_terms(const pieces& p) {
+    const squareset wn = p.white_knights, bn = p.black_knights;
+    const squareset outer_ranks = rank_set(1) | rank_set(8);
+    return -30 * (count(wn & outer_ranks) + count(wn & FILE_A) + count(wn & FILE_H)) -
+           12 * count(wn & rank_set(2)) +
+           30 * (count(bn & outer_ranks) + count(bn & FILE_A) + count(bn & FILE_H)) +
+           12 * count(bn & rank_set(7));
 }
 
 // Advanced pawns: White's on ranks 5..7, Black's on ranks 4..2.
-int pawn_advance_terms() {
-    int t = 0;
-    for (int file = 1; file <= 8; ++file) {
-        if (at(file, 5) == WP) t += 10;
-        if (at(file, 6) == WP) t += 20;
-        if (at(file, 7) == WP) t += 30;
-        if (at(file, 4) == BP) t -= 10;
-        if (at(file, 3) == BP) t -= 20;
-        if (at(file, 2) == BP) t -= 30;
-    }
-    return t;
+int pawn_advance_terms(const pieces& p) {
+    const squareset wp = p.white_pawns, bp = p.black_pawns;
+    return 10 * count(wp & rank_set(5)) + 20 * count(wp & rank_set(6)) +
+           30 * count(wp & rank_set(7)) - 10 * count(bp & rank_set(4)) -
+           20 * count(bp & rank_set(3)) - 30 * count(bp & rank_set(2));
 }
 
-// True when one of the three squares of `file` around `rank` holds `pawn`.
-inline bool pawn_beside(int file, int rank, int pawn) {
-    return at(file, rank) == pawn || at(file, rank - 1) == pawn || at(file, rank + 1) == pawn;
-}
-
-// A pawn of files b..g and ranks 2..7 earns 14 for each neighbouring file
-// holding a pawn of its colour on its rank or the next one up or down.
-int pawn_neighbour_terms() {
-    int t = 0;
-    for (int file = 2; file <= 7; ++file) {
-        for (int rank = 2; rank <= 7; ++rank) {
-            const int code = at(file, rank);
-            if (code == WP) {
-                if (pawn_beside(file - 1, rank, WP)) t += 14;
-                if (pawn_beside(file + 1, rank, WP)) t += 14;
-            } else if (code == BP) {
-                if (pawn_beside(file - 1, rank, BP)) t -= 14;
-                if (pawn_beside(file + 1, rank, BP)) t -= 14;
-            }
-        }
-    }
-    return t;
+// The pawns of `pawns` on files b..g and ranks 2..7, counted once for each
+// neighbouring file that holds one of `pawns` on the same rank or the next
+// one up or down.
+int neighbour_count(squareset pawns) {
+    const squareset near = pawns | (pawns << 8) | (pawns >> 8);  // the pawn's rank and both next
+    const squareset inner = pawns & INNER;
+    // near << 1 marks the squares whose left file has such a pawn, near >> 1
+    // those whose right file has one; inner squares never receive a bit that
+    // wrapped around from the other edge.
+    return count(inner & (near << 1)) + count(inner & (near >> 1));
 }
 
 }  // namespace
@@ -155,35 +174,32 @@ void STATIC_SCORE(int16_t ply) {
     int advance = 0;
     for (int i = 1; i < ply; ++i) {
         const movetype& m = move_list[i][line_index[i]];
-        advance += 2 * (m.to_rank - m.from_rank);
+        advance += m.to_rank - m.from_rank;
     }
-    add(advance);
+    int total = 2 * advance;
 
     // A little noise, then the root move's own bonus.
-    add(RANDOM(7) - 3);
-    add(root_move_bonus);
+    total += RANDOM(7) - 3;
+    total += root_move_bonus;
 
     // The threat bonus counts for the side to move at the root.
-    add(root_is_black ? -threat_bonus : threat_bonus);
+    total += root_is_black ? -threat_bonus : threat_bonus;
 
     // Mobility over the line: odd plies belong to the root side. The count at
     // an odd leaf ply is left out so that both sides have as many plies.
     const int n = (ply % 2 == 0) ? ply : ply - 1;
-    int even_sum = 0, odd_sum = 0;
-    for (int i = 1; i <= n; ++i) {
-        if (i % 2 == 0)
-            even_sum += move_count[i];
-        else
-            odd_sum += move_count[i];
-    }
-    const int mobility = (even_sum - odd_sum) / n;
-    add(root_is_black ? mobility : -mobility);
+    int difference = 0;  // even plies minus odd plies
+    for (int i = 1; i < n; i += 2) difference += move_count[i + 1] - move_count[i];
+    const int mobility = difference / n;
+    total += root_is_black ? mobility : -mobility;
 
     // The phase is judged by the material at the root.
-    if (white_material > 2900 && black_material > 2900) add(opening_terms());
-    if (white_material < 1600 && black_material < 1600) add(endgame_terms());
+    if (white_material > 2900 && black_material > 2900) total += opening_terms();
+    if (white_material < 1600 && black_material < 1600) total += endgame_terms();
 
-    add(knight_terms());
-    add(pawn_advance_terms());
-    add(pawn_neighbour_terms());
+    const pieces p = READ_PIECES();
+    total += knight_terms(p);
+    total += pawn_advance_terms(p);
+    total += 14 * (neighbour_count(p.white_pawns) - neighbour_count(p.black_pawns));
+    add(total);
 }
