@@ -1,0 +1,32 @@
+// The whole command loop in process: the input bytes are the engine's
+// standard input, read through the console seam line by line until they run
+// out, with a clock that makes every search end after a few hundred
+// positions. Each input starts from a fresh process state (start-up with a
+// fixed seed, book slots created) and ends with the shutdown that releases
+// the book, so LeakSanitizer sees every allocation returned. Afterwards the
+// position must be whole and every printed line one of the engine's forms.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "driver/protocol.h"
+#include "fuzz/fuzz_support.h"
+#include "platform/console.h"
+#include "support/engine_test.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    RESET_ENGINE_STATE(1);
+    USE_FAST_CLOCK();
+    std::string output;
+    CONSOLE_USE_STRINGS(input, &output);
+    START_UP(1);
+    MAIN_LOOP();
+    CHECK_POSITION();
+    CHECK_OUTPUT(output, input);
+    SHUT_DOWN();
+    CONSOLE_USE_STDIO();
+    return 0;
+}
