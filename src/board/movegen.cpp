@@ -121,14 +121,6 @@ int8_t moved_piece, captured_piece;
 bool ep_capture;
 bool pin_free;
 bool in_check;
-// Squares of the side's pieces that stand between its king and an enemy
-// slider on the same line, found once per call when the side is not in check.
-// Any other piece that is not the king may move without exposing the king.
-int pinned_squares[8];
-int pinned_count;
-// Moves of the piece on the scan square go through the check test (it is the
-// king or a shielding piece, the side is in check, or the shortcut is off).
-bool scan_needs_test;
 // Every move is tested with the plain attack test (shortcut off).
 bool plain_test;
 
@@ -295,169 +287,211 @@ void UNMAKEMV(int to) {
     }
 }
 
-// Appends the move from the scan square to `to` (legal) when the list has room.
-inline void APPEND(int to, int8_t mover, int8_t captured) {
-    if (move_count[ply] >= MAX_MOVES) return;
-    const int16_t n = static_cast<int16_t>(move_count[ply] + 1);
-    move_count[ply] = n;
-    const int8_t to_rank = RANK_OF[to];
-    int8_t order = ORDER_BY_CAPTURE[captured + 6];
-    if (ep_capture) order = 2;
-    if ((mover == PAWN && to_rank == 8) || (mover == -PAWN && to_rank == 1)) order = 1;
-    move_list[ply][n] = movetype{scan_file, scan_rank, FILE_OF[to], to_rank, order};
+// The part of a move record that the target square gives: to_file, to_rank.
+constexpr std::array<uint16_t, W * W> make_target_bytes() {
+    std::array<uint16_t, W * W> t{};
+    for (int i = 0; i < W * W; ++i)
+        t[i] = static_cast<uint16_t>(static_cast<uint8_t>(i / W - 1) |
+                                     (static_cast<uint8_t>(i % W - 1) << 8));
+    return t;
 }
+constexpr std::array<uint16_t, W * W> TARGET_BYTES = make_target_bytes();
 
-// Makes the move, tests the king, takes the move back, and appends it when
-// the king was safe.
-[[gnu::noinline]] void TESTED_CHECKLEG(int to) {
+// Makes the move from the scan square, tests the king, and takes the move
+// back: true when the king was safe.
+[[gnu::noinline]] bool TESTED_LEGAL(int to) {
     MAKEMOVE(to);
     const bool legal = !KINGINCHECK();
     UNMAKEMV(to);
-    if (legal) APPEND(to, moved_piece, captured_piece);
+    return legal;
 }
 
-// Appends the move from the scan square to `to` when it is legal and the list
-// has room; the position is unchanged on return.
-inline void CHECKLEG(int to) {
-    if (scan_needs_test || ep_capture) {
-        TESTED_CHECKLEG(to);
-    } else {
-        // No move of this piece can leave the king in check: making and
-        // unmaking it would change nothing that is read. (An en-passant
-        // capture removes a second piece from the line, so it is always tested.)
-        APPEND(to, at(scan_square), at(to));
+#define GEN_INLINE [[gnu::always_inline]] inline
+
+// The list being filled and the piece whose moves are proposed. Kept in one
+// local object so that the list writes do not force the rest back to memory.
+struct generation {
+    movetype* list;        // move_list[ply]
+    int count;             // entries used
+    int ply;
+    int from;              // the scan square
+    uint32_t from_bytes;   // from_file, from_rank as the first two bytes of a record
+    bool test;             // the piece's moves go through the check test
+
+    GEN_INLINE void APPEND(int to, int8_t order) {
+        if (count >= MAX_MOVES) return;
+        ++count;
+        movetype& m = list[count];
+        const uint32_t squares = from_bytes | (uint32_t{TARGET_BYTES[to]} << 16);
+        std::memcpy(&m, &squares, 4);
+        m.order = order;
     }
-}
 
-// A slider's rays: the empty squares nearest first, then a capture.
-template <int N>
-inline void SLIDE(const int (&steps)[N], bool white) {
-    for (int d : steps) {
-        int sq = scan_square + d;
-        while (at(sq) == EMPTY) {
-            CHECKLEG(sq);
-            sq += d;
-        }
-        if (white ? is_black(at(sq)) : is_white(at(sq))) CHECKLEG(sq);
+    // CHECKLEG: appends the move from the scan square to `to` with its class
+    // when it is legal. Pieces that cannot expose their king skip the test.
+    GEN_INLINE void CHECKLEG(int to, int8_t order) {
+        if (!test || TESTED_LEGAL(to)) APPEND(to, order);
     }
-}
+    GEN_INLINE void CHECKLEG(int to) { CHECKLEG(to, ORDER_BY_CAPTURE[at(to) + 6]); }
 
-void WHITEROOK() { SLIDE(ROOK_STEPS, true); }
-void BLACKROOK() { SLIDE(ROOK_STEPS, false); }
-void WHITEBISHOP() { SLIDE(BISHOP_STEPS, true); }
-void BLACKBISHOP() { SLIDE(BISHOP_STEPS, false); }
-void WHITEQUEEN() { SLIDE(QUEEN_STEPS, true); }
-void BLACKQUEEN() { SLIDE(QUEEN_STEPS, false); }
-
-void WHITEKNIGHT() {
-    for (int d : KNIGHT_STEPS)
-        if (at(scan_square + d) < 1) CHECKLEG(scan_square + d);  // empty or Black
-}
-
-void BLACKKNIGHT() {
-    for (int d : KNIGHT_STEPS) {
-        const int8_t code = at(scan_square + d);
-        if (code > -1 && code != OFFBOARD) CHECKLEG(scan_square + d);  // empty or White
+    // An en-passant capture removes a second piece from the line: always tested.
+    GEN_INLINE void EN_PASSANT(int to) {
+        ep_capture = true;
+        if (TESTED_LEGAL(to)) APPEND(to, 2);
+        ep_capture = false;
     }
-}
 
-// A one-step king target: on the board and empty or an enemy piece.
-inline void king_step(int d, bool white) {
-    const int8_t code = at(scan_square + d);
-    if (white ? code < 1 : (code > -1 && code != OFFBOARD)) CHECKLEG(scan_square + d);
-}
-
-void WHITEKING() {
-    king_step(step(1, 1), true);
-    king_step(step(1, -1), true);
-    king_step(step(-1, 1), true);
-    king_step(step(-1, -1), true);
-    int16_t before = move_count[ply];
-    king_step(step(1, 0), true);
-    // The step to f1 was accepted, so f1 is not attacked.
-    if (scan_file == 5 && scan_rank == 1 && move_count[ply] > before && !white_king_moved &&
-        !h1_rook_moved && board[6][1] == EMPTY && board[8][1] == ROOK && board[7][1] == EMPTY &&
-        !in_check)
-        CHECKLEG(square(7, 1));
-    king_step(step(0, -1), true);
-    king_step(step(0, 1), true);
-    before = move_count[ply];
-    king_step(step(-1, 0), true);
-    if (scan_file == 5 && scan_rank == 1 && move_count[ply] > before && !white_king_moved &&
-        !a1_rook_moved && board[4][1] == EMPTY && board[1][1] == ROOK && board[3][1] == EMPTY &&
-        board[2][1] == EMPTY && !in_check)
-        CHECKLEG(square(3, 1));
-}
-
-void BLACKKING() {
-    king_step(step(1, 1), false);
-    king_step(step(1, -1), false);
-    king_step(step(-1, 1), false);
-    king_step(step(-1, -1), false);
-    int16_t before = move_count[ply];
-    king_step(step(1, 0), false);
-    if (scan_file == 5 && scan_rank == 8 && move_count[ply] > before && !black_king_moved &&
-        !h8_rook_moved && board[6][8] == EMPTY && board[8][8] == -ROOK && board[7][8] == EMPTY &&
-        !in_check)
-        CHECKLEG(square(7, 8));
-    king_step(step(0, -1), false);
-    king_step(step(0, 1), false);
-    before = move_count[ply];
-    king_step(step(-1, 0), false);
-    if (scan_file == 5 && scan_rank == 8 && move_count[ply] > before && !black_king_moved &&
-        !a8_rook_moved && board[4][8] == EMPTY && board[1][8] == -ROOK && board[3][8] == EMPTY &&
-        board[2][8] == EMPTY && !in_check)
-        CHECKLEG(square(3, 8));
-}
-
-void WHITEPAWN() {
-    const int f = scan_file;
-    const int r = scan_rank;
-    if (is_black(at(scan_square + step(1, 1)))) CHECKLEG(scan_square + step(1, 1));
-    if (is_black(at(scan_square + step(-1, 1)))) CHECKLEG(scan_square + step(-1, 1));
-    if (r < 8 && at(scan_square + step(0, 1)) == EMPTY) CHECKLEG(scan_square + step(0, 1));
-    if (r == 2 && at(scan_square + step(0, 1)) == EMPTY && at(scan_square + step(0, 2)) == EMPTY)
-        CHECKLEG(scan_square + step(0, 2));
-    if (r == 5) {
-        if (ep_file[ply] == f + 1) {
-            ep_capture = true;
-            CHECKLEG(square(f + 1, 6));
-            ep_capture = false;
-        }
-        if (ep_file[ply] == f - 1) {
-            ep_capture = true;
-            CHECKLEG(square(f - 1, 6));
-            ep_capture = false;
+    // A slider's rays: the empty squares nearest first, then a capture.
+    template <bool White, int N>
+    GEN_INLINE void SLIDE(const int (&steps)[N]) {
+        for (int d : steps) {
+            int sq = from + d;
+            while (at(sq) == EMPTY) {
+                CHECKLEG(sq, 3);
+                sq += d;
+            }
+            const int8_t code = at(sq);
+            if (White ? is_black(code) : is_white(code)) CHECKLEG(sq, ORDER_BY_CAPTURE[code + 6]);
         }
     }
-}
 
-void BLACKPAWN() {
-    const int f = scan_file;
-    const int r = scan_rank;
-    if (is_white(at(scan_square + step(1, -1)))) CHECKLEG(scan_square + step(1, -1));
-    if (is_white(at(scan_square + step(-1, -1)))) CHECKLEG(scan_square + step(-1, -1));
-    if (r > 1 && at(scan_square + step(0, -1)) == EMPTY) CHECKLEG(scan_square + step(0, -1));
-    if (r == 7 && at(scan_square + step(0, -1)) == EMPTY && at(scan_square + step(0, -2)) == EMPTY)
-        CHECKLEG(scan_square + step(0, -2));
-    if (r == 4) {
-        if (ep_file[ply] == f + 1) {
-            ep_capture = true;
-            CHECKLEG(square(f + 1, 3));
-            ep_capture = false;
-        }
-        if (ep_file[ply] == f - 1) {
-            ep_capture = true;
-            CHECKLEG(square(f - 1, 3));
-            ep_capture = false;
+    GEN_INLINE void WHITEROOK() { SLIDE<true>(ROOK_STEPS); }
+    GEN_INLINE void BLACKROOK() { SLIDE<false>(ROOK_STEPS); }
+    GEN_INLINE void WHITEBISHOP() { SLIDE<true>(BISHOP_STEPS); }
+    GEN_INLINE void BLACKBISHOP() { SLIDE<false>(BISHOP_STEPS); }
+    GEN_INLINE void WHITEQUEEN() { SLIDE<true>(QUEEN_STEPS); }
+    GEN_INLINE void BLACKQUEEN() { SLIDE<false>(QUEEN_STEPS); }
+
+    GEN_INLINE void WHITEKNIGHT() {
+        for (int d : KNIGHT_STEPS)
+            if (at(from + d) < 1) CHECKLEG(from + d);  // empty or Black
+    }
+
+    GEN_INLINE void BLACKKNIGHT() {
+        for (int d : KNIGHT_STEPS) {
+            const int8_t code = at(from + d);
+            if (code > -1 && code != OFFBOARD) CHECKLEG(from + d);  // empty or White
         }
     }
-}
 
-// Collects the side's pieces that shield its king from an enemy slider, on
+    // A one-step king target: on the board and empty or an enemy piece.
+    template <bool White>
+    GEN_INLINE void king_step(int d) {
+        const int8_t code = at(from + d);
+        if (White ? code < 1 : (code > -1 && code != OFFBOARD)) CHECKLEG(from + d);
+    }
+
+    GEN_INLINE void WHITEKING() {
+        king_step<true>(step(1, 1));
+        king_step<true>(step(1, -1));
+        king_step<true>(step(-1, 1));
+        king_step<true>(step(-1, -1));
+        int before = count;
+        king_step<true>(step(1, 0));
+        // The step to f1 was accepted, so f1 is not attacked.
+        if (from == square(5, 1) && count > before && !white_king_moved && !h1_rook_moved &&
+            board[6][1] == EMPTY && board[8][1] == ROOK && board[7][1] == EMPTY && !in_check)
+            CHECKLEG(square(7, 1), 3);
+        king_step<true>(step(0, -1));
+        king_step<true>(step(0, 1));
+        before = count;
+        king_step<true>(step(-1, 0));
+        if (from == square(5, 1) && count > before && !white_king_moved && !a1_rook_moved &&
+            board[4][1] == EMPTY && board[1][1] == ROOK && board[3][1] == EMPTY &&
+            board[2][1] == EMPTY && !in_check)
+            CHECKLEG(square(3, 1), 3);
+    }
+
+    GEN_INLINE void BLACKKING() {
+        king_step<false>(step(1, 1));
+        king_step<false>(step(1, -1));
+        king_step<false>(step(-1, 1));
+        king_step<false>(step(-1, -1));
+        int before = count;
+        king_step<false>(step(1, 0));
+        if (from == square(5, 8) && count > before && !black_king_moved && !h8_rook_moved &&
+            board[6][8] == EMPTY && board[8][8] == -ROOK && board[7][8] == EMPTY && !in_check)
+            CHECKLEG(square(7, 8), 3);
+        king_step<false>(step(0, -1));
+        king_step<false>(step(0, 1));
+        before = count;
+        king_step<false>(step(-1, 0));
+        if (from == square(5, 8) && count > before && !black_king_moved && !a8_rook_moved &&
+            board[4][8] == EMPTY && board[1][8] == -ROOK && board[3][8] == EMPTY &&
+            board[2][8] == EMPTY && !in_check)
+            CHECKLEG(square(3, 8), 3);
+    }
+
+    // A pawn arriving on its last rank becomes a queen: class 1.
+    GEN_INLINE void WHITEPAWN(int f, int r) {
+        const bool promotion = r == 7;
+        int8_t code = at(from + step(1, 1));
+        if (is_black(code)) CHECKLEG(from + step(1, 1), promotion ? 1 : ORDER_BY_CAPTURE[code + 6]);
+        code = at(from + step(-1, 1));
+        if (is_black(code)) CHECKLEG(from + step(-1, 1), promotion ? 1 : ORDER_BY_CAPTURE[code + 6]);
+        if (r < 8 && at(from + step(0, 1)) == EMPTY) CHECKLEG(from + step(0, 1), promotion ? 1 : 3);
+        if (r == 2 && at(from + step(0, 1)) == EMPTY && at(from + step(0, 2)) == EMPTY)
+            CHECKLEG(from + step(0, 2), 3);
+        if (r == 5) {
+            if (ep_file[ply] == f + 1) EN_PASSANT(square(f + 1, 6));
+            if (ep_file[ply] == f - 1) EN_PASSANT(square(f - 1, 6));
+        }
+    }
+
+    GEN_INLINE void BLACKPAWN(int f, int r) {
+        const bool promotion = r == 2;
+        int8_t code = at(from + step(1, -1));
+        if (is_white(code)) CHECKLEG(from + step(1, -1), promotion ? 1 : ORDER_BY_CAPTURE[code + 6]);
+        code = at(from + step(-1, -1));
+        if (is_white(code)) CHECKLEG(from + step(-1, -1), promotion ? 1 : ORDER_BY_CAPTURE[code + 6]);
+        if (r > 1 && at(from + step(0, -1)) == EMPTY) CHECKLEG(from + step(0, -1), promotion ? 1 : 3);
+        if (r == 7 && at(from + step(0, -1)) == EMPTY && at(from + step(0, -2)) == EMPTY)
+            CHECKLEG(from + step(0, -2), 3);
+        if (r == 4) {
+            if (ep_file[ply] == f + 1) EN_PASSANT(square(f + 1, 3));
+            if (ep_file[ply] == f - 1) EN_PASSANT(square(f - 1, 3));
+        }
+    }
+
+    // Generates the moves of the piece on bit b of the own set.
+    template <bool White>
+    GEN_INLINE void VISIT(int b, bitset64 tested) {
+        const int f = (b & 7) + 1;
+        const int r = (b >> 3) + 1;
+        from = square(f, r);
+        from_bytes = static_cast<uint32_t>(f | (r << 8));
+        test = (tested >> b) & 1;
+        scan_file = static_cast<int8_t>(f);
+        scan_rank = static_cast<int8_t>(r);
+        scan_square = from;
+        if constexpr (White) {
+            switch (at(from)) {
+                case PAWN: WHITEPAWN(f, r); break;
+                case KNIGHT: WHITEKNIGHT(); break;
+                case BISHOP: WHITEBISHOP(); break;
+                case ROOK: WHITEROOK(); break;
+                case QUEEN: WHITEQUEEN(); break;
+                case KING: WHITEKING(); break;
+                default: break;
+            }
+        } else {
+            switch (at(from)) {
+                case -PAWN: BLACKPAWN(f, r); break;
+                case -KNIGHT: BLACKKNIGHT(); break;
+                case -BISHOP: BLACKBISHOP(); break;
+                case -ROOK: BLACKROOK(); break;
+                case -QUEEN: BLACKQUEEN(); break;
+                case -KING: BLACKKING(); break;
+                default: break;
+            }
+        }
+    }
+};
+
+// The side's pieces that shield its king from an enemy slider, looked for on
 // the lines where an enemy slider stands at all.
-void FIND_PINNED(int king, int b) {
-    pinned_count = 0;
+bitset64 FIND_PINNED(int king, int b) {
+    bitset64 pinned = 0;
     const int8_t sign = side ? 1 : -1;
     for (int i = 0; i < 8; ++i) {
         const bool straight = i < 4;
@@ -471,16 +505,10 @@ void FIND_PINNED(int king, int b) {
         sq += d;
         while (at(sq) == EMPTY) sq += d;
         const int enemy = -at(sq) * sign;  // the piece beyond as a White code, if it is an enemy
-        if (enemy == QUEEN || (straight ? enemy == ROOK : enemy == BISHOP)) {
-            pinned_squares[pinned_count++] = shield;
-        }
+        if (enemy == QUEEN || (straight ? enemy == ROOK : enemy == BISHOP))
+            pinned |= bitset64{1} << bit_index(FILE_OF[shield], RANK_OF[shield]);
     }
-}
-
-bool IS_PINNED(int sq) {
-    for (int i = 0; i < pinned_count; ++i)
-        if (pinned_squares[i] == sq) return true;
-    return false;
+    return pinned;
 }
 
 // Counts the call; every 500th call brings the elapsed time up to date.
@@ -521,45 +549,6 @@ void PREPARE_ENEMY(const bitset64 (&by_code)[13]) {
     enemy_diagonal = by_code[e * QUEEN + 6] | by_code[e * BISHOP + 6];
 }
 
-template <bool White>
-inline void GENERATE_PIECE(int8_t code) {
-    if constexpr (White) {
-        switch (code) {
-            case PAWN: WHITEPAWN(); break;
-            case KNIGHT: WHITEKNIGHT(); break;
-            case BISHOP: WHITEBISHOP(); break;
-            case ROOK: WHITEROOK(); break;
-            case QUEEN: WHITEQUEEN(); break;
-            case KING: WHITEKING(); break;
-            default: break;
-        }
-    } else {
-        switch (code) {
-            case -PAWN: BLACKPAWN(); break;
-            case -KNIGHT: BLACKKNIGHT(); break;
-            case -BISHOP: BLACKBISHOP(); break;
-            case -ROOK: BLACKROOK(); break;
-            case -QUEEN: BLACKQUEEN(); break;
-            case -KING: BLACKKING(); break;
-            default: break;
-        }
-    }
-}
-
-// Generates the moves of the piece on bit b of the own set.
-template <bool White>
-inline void VISIT(int b, bool test_all) {
-    const int f = (b & 7) + 1;
-    const int r = (b >> 3) + 1;
-    scan_file = static_cast<int8_t>(f);
-    scan_rank = static_cast<int8_t>(r);
-    scan_square = square(f, r);
-    const int8_t code = at(scan_square);
-    scan_needs_test = test_all || code == KING || code == -KING ||
-                      (!pin_free && pinned_count > 0 && IS_PINNED(scan_square));
-    GENERATE_PIECE<White>(code);
-}
-
 }  // namespace
 
 bool KING_ATTACKED(bool white) {
@@ -574,7 +563,6 @@ void SEARCHLEGMVS(bool white, int16_t at_ply) {
     side = white;
     ply = at_ply;
     ep_capture = false;
-    move_count[ply] = 0;
     plain_test = !pin_shortcut_enabled;
 
     bitset64 by_code[13];
@@ -593,11 +581,18 @@ void SEARCHLEGMVS(bool white, int16_t at_ply) {
                                     RAY[7][king_bit];
     pin_free = !in_check && pin_shortcut_enabled && !(straight_lines & enemy_straight) &&
                !(diagonal_lines & enemy_diagonal);
-    // Without the shortcut every move is tested; in check likewise.
-    const bool test_all = in_check || !pin_shortcut_enabled;
-    pinned_count = 0;
-    if (!pin_free && !test_all) FIND_PINNED(square(kf, kr), king_bit);
+    // The squares whose pieces' moves are tested: every one without the
+    // shortcut or in check; otherwise the king's and the shielding pieces'.
+    bitset64 tested = ~bitset64{0};
+    if (!in_check && pin_shortcut_enabled) {
+        tested = bitset64{1} << king_bit;
+        if (!pin_free) tested |= FIND_PINNED(square(kf, kr), king_bit);
+    }
 
+    generation g;
+    g.list = move_list[ply];
+    g.count = 0;
+    g.ply = ply;
     if (white) {
         const bitset64 own = by_code[6 + 1] | by_code[6 + 2] | by_code[6 + 3] | by_code[6 + 4] |
                              by_code[6 + 5] | by_code[6 + 6];
@@ -607,7 +602,7 @@ void SEARCHLEGMVS(bool white, int16_t at_ply) {
             while (rank_bits) {
                 const int b = r * 8 + std::countr_zero(rank_bits);
                 rank_bits &= rank_bits - 1;
-                VISIT<true>(b, test_all);
+                g.VISIT<true>(b, tested);
             }
         }
     } else {
@@ -617,11 +612,13 @@ void SEARCHLEGMVS(bool white, int16_t at_ply) {
         while (own) {
             const int b = std::countr_zero(own);
             own &= own - 1;
-            VISIT<false>(b, test_all);
+            g.VISIT<false>(b, tested);
         }
     }
 
-    if (move_count[ply] == 0) move_count[ply] = in_check ? -1 : -2;
-    if (move_count[ply] > max_moves[ply]) max_moves[ply] = move_count[ply];
+    int16_t n = static_cast<int16_t>(g.count);
+    if (n == 0) n = in_check ? -1 : -2;
+    move_count[ply] = n;
+    if (n > max_moves[ply]) max_moves[ply] = n;
     COUNT_AND_CHECK_CLOCK();
 }
