@@ -10,6 +10,7 @@
 
 #include "eval/static_score.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -40,7 +41,43 @@ constexpr squareset FILE_H = FILE_A << 7;
 // Files b..g on ranks 2..7: the pawns that earn the neighbour bonus.
 constexpr squareset INNER = ~(FILE_A | FILE_H | rank_set(1) | rank_set(8));
 
-inline int count(squareset s) { return std::popcount(s); }
+// The number of squares of each rank (byte) of a set, as bytes.
+inline uint64_t counts_per_rank(squareset s) {
+    s = s - ((s >> 1) & 0x5555555555555555ULL);
+    s = (s & 0x3333333333333333ULL) + ((s >> 2) & 0x3333333333333333ULL);
+    return (s + (s >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+}
+// The sum of the byte counts (at most 255 in all).
+inline int sum_of_bytes(uint64_t counts) {
+    return static_cast<int>((counts * 0x0101010101010101ULL) >> 56);
+}
+// The count of rank `rank` from counts_per_rank.
+inline int on_rank(uint64_t counts, int rank) {
+    return static_cast<int>((counts >> ((rank - 1) * 8)) & 0xff);
+}
+
+// What a knight on each square earns (rank rows and file rows added).
+constexpr std::array<int8_t, 64> make_knight_values(bool white) {
+    std::array<int8_t, 64> t{};
+    for (int f = 1; f <= 8; ++f) {
+        for (int r = 1; r <= 8; ++r) {
+            int v = 0;
+            if (white) {
+                if (r == 1 || r == 8) v -= 30;
+                if (r == 2) v -= 12;
+                if (f == 1 || f == 8) v -= 30;
+            } else {
+                if (r == 1 || r == 8) v += 30;
+                if (r == 7) v += 12;
+                if (f == 1 || f == 8) v += 30;
+            }
+            t[(r - 1) * 8 + f - 1] = static_cast<int8_t>(v);
+        }
+    }
+    return t;
+}
+constexpr std::array<int8_t, 64> WHITE_KNIGHT_VALUE = make_knight_values(true);
+constexpr std::array<int8_t, 64> BLACK_KNIGHT_VALUE = make_knight_values(false);
 
 // The pieces these terms look at.
 struct pieces {
@@ -138,20 +175,17 @@ int endgame_terms() {
 // Knights on the edge: the first two and last two ranks, and the a- and
 // h-files; a corner knight counts under its rank and under its file.
 int knight_terms(const pieces& p) {
-    const squareset wn = p.white_knights, bn = p.black_knights;
-    const squareset outer_ranks = rank_set(1) | rank_set(8);
-    return -30 * (count(wn & outer_ranks) + count(wn & FILE_A) + count(wn & FILE_H)) -
-           12 * count(wn & rank_set(2)) +
-           30 * (count(bn & outer_ranks) + count(bn & FILE_A) + count(bn & FILE_H)) +
-           12 * count(bn & rank_set(7));
+    int t = 0;
+    for (squareset s = p.white_knights; s; s &= s - 1) t += WHITE_KNIGHT_VALUE[std::countr_zero(s)];
+    for (squareset s = p.black_knights; s; s &= s - 1) t += BLACK_KNIGHT_VALUE[std::countr_zero(s)];
+    return t;
 }
 
 // Advanced pawns: White's on ranks 5..7, Black's on ranks 4..2.
 int pawn_advance_terms(const pieces& p) {
-    const squareset wp = p.white_pawns, bp = p.black_pawns;
-    return 10 * count(wp & rank_set(5)) + 20 * count(wp & rank_set(6)) +
-           30 * count(wp & rank_set(7)) - 10 * count(bp & rank_set(4)) -
-           20 * count(bp & rank_set(3)) - 30 * count(bp & rank_set(2));
+    const uint64_t w = counts_per_rank(p.white_pawns), b = counts_per_rank(p.black_pawns);
+    return 10 * on_rank(w, 5) + 20 * on_rank(w, 6) + 30 * on_rank(w, 7) - 10 * on_rank(b, 4) -
+           20 * on_rank(b, 3) - 30 * on_rank(b, 2);
 }
 
 // The pawns of `pawns` on files b..g and ranks 2..7, counted once for each
@@ -163,7 +197,7 @@ int neighbour_count(squareset pawns) {
     // near << 1 marks the squares whose left file has such a pawn, near >> 1
     // those whose right file has one; inner squares never receive a bit that
     // wrapped around from the other edge.
-    return count(inner & (near << 1)) + count(inner & (near >> 1));
+    return sum_of_bytes(counts_per_rank(inner & (near << 1)) + counts_per_rank(inner & (near >> 1)));
 }
 
 }  // namespace
