@@ -107,6 +107,16 @@ constexpr std::array<std::array<bitset64, 64>, 8> make_rays() {
     return t;
 }
 constexpr std::array<std::array<bitset64, 64>, 8> RAY = make_rays();
+// The rank and file through each square, and its two diagonals (the square
+// itself left out).
+constexpr std::array<bitset64, 64> make_lines(int first_direction) {
+    std::array<bitset64, 64> t{};
+    for (int b = 0; b < 64; ++b)
+        for (int d = first_direction; d < first_direction + 4; ++d) t[b] |= RAY[d][b];
+    return t;
+}
+constexpr std::array<bitset64, 64> STRAIGHT_LINES = make_lines(0);
+constexpr std::array<bitset64, 64> DIAGONAL_LINES = make_lines(4);
 
 // Search-order class of a move by the code it captures (index code + 6):
 // quiet 3, a pawn 2, anything else 1.
@@ -189,7 +199,7 @@ bool KINGINCHECK() {
             if (at(king + d) == enemy_knight) return true;
     }
     const int8_t enemy_queen = static_cast<int8_t>(-sign * QUEEN);
-    if (enemy_straight) {
+    if (STRAIGHT_LINES[b] & enemy_straight) {
         const int8_t enemy_rook = static_cast<int8_t>(-sign * ROOK);
         for (int i = 0; i < 4; ++i) {
             if (!(RAY[i][b] & enemy_straight)) continue;
@@ -199,7 +209,7 @@ bool KINGINCHECK() {
             if (at(sq) == enemy_queen || at(sq) == enemy_rook) return true;
         }
     }
-    if (enemy_diagonal) {
+    if (DIAGONAL_LINES[b] & enemy_diagonal) {
         const int8_t enemy_bishop = static_cast<int8_t>(-sign * BISHOP);
         for (int i = 4; i < 8; ++i) {
             if (!(RAY[i][b] & enemy_diagonal)) continue;
@@ -521,22 +531,28 @@ void COUNT_AND_CHECK_CLOCK() {
     if (elapsed_cs >= budget_cs && iter_depth > 1) time_up = true;
 }
 
-// Reads the board into bit sets per piece code (index code + 6).
-void READ_BOARD(bitset64 (&by_code)[13]) {
+// Reads the board: the set of the side's own pieces, and the enemy pieces as
+// sets per piece code (index code + 6; the own codes stay empty).
+bitset64 READ_BOARD(bool white, bitset64 (&by_code)[13]) {
     for (bitset64& s : by_code) s = 0;
-    constexpr bitset64 LOW7 = 0x7f7f7f7f7f7f7f7fULL;
-    constexpr bitset64 HIGH = 0x8080808080808080ULL;
+    constexpr uint64_t LOW7 = 0x7f7f7f7f7f7f7f7fULL;
+    constexpr uint64_t HIGH = 0x8080808080808080ULL;
+    bitset64 own = 0;
     for (int f = 1; f <= 8; ++f) {
         const int8_t* ranks = &board[f][1];
         uint64_t word;
         std::memcpy(&word, ranks, 8);  // ranks 1..8 of the file, rank 1 lowest
-        uint64_t occupied = (((word & LOW7) + LOW7) | word) & HIGH;
-        while (occupied) {
-            const int r0 = std::countr_zero(occupied) >> 3;
-            occupied &= occupied - 1;
+        // Bit 7 of each byte: occupied squares, and Black pieces (negative codes).
+        const uint64_t occupied = (((word & LOW7) + LOW7) | word) & HIGH;
+        const uint64_t black = word & HIGH;
+        const uint64_t mine = white ? occupied & ~black : black;
+        own |= (mine >> 7) << (f - 1);
+        for (uint64_t enemy = occupied & ~mine; enemy; enemy &= enemy - 1) {
+            const int r0 = std::countr_zero(enemy) >> 3;
             by_code[ranks[r0] + 6] |= bitset64{1} << (r0 * 8 + f - 1);
         }
     }
+    return own;
 }
 
 // The enemy's pieces by kind, for the check test.
@@ -566,7 +582,7 @@ void SEARCHLEGMVS(bool white, int16_t at_ply) {
     plain_test = !pin_shortcut_enabled;
 
     bitset64 by_code[13];
-    READ_BOARD(by_code);
+    bitset64 own = READ_BOARD(white, by_code);
     PREPARE_ENEMY(by_code);
 
     in_check = KINGINCHECK();
@@ -575,12 +591,8 @@ void SEARCHLEGMVS(bool white, int16_t at_ply) {
     const int king_bit = bit_index(kf, kr);
     // No enemy slider anywhere on a line through the king (pieces between
     // are not looked at).
-    const bitset64 straight_lines = RAY[0][king_bit] | RAY[1][king_bit] | RAY[2][king_bit] |
-                                    RAY[3][king_bit];
-    const bitset64 diagonal_lines = RAY[4][king_bit] | RAY[5][king_bit] | RAY[6][king_bit] |
-                                    RAY[7][king_bit];
-    pin_free = !in_check && pin_shortcut_enabled && !(straight_lines & enemy_straight) &&
-               !(diagonal_lines & enemy_diagonal);
+    pin_free = !in_check && pin_shortcut_enabled && !(STRAIGHT_LINES[king_bit] & enemy_straight) &&
+               !(DIAGONAL_LINES[king_bit] & enemy_diagonal);
     // The squares whose pieces' moves are tested: every one without the
     // shortcut or in check; otherwise the king's and the shielding pieces'.
     bitset64 tested = ~bitset64{0};
@@ -594,8 +606,6 @@ void SEARCHLEGMVS(bool white, int16_t at_ply) {
     g.count = 0;
     g.ply = ply;
     if (white) {
-        const bitset64 own = by_code[6 + 1] | by_code[6 + 2] | by_code[6 + 3] | by_code[6 + 4] |
-                             by_code[6 + 5] | by_code[6 + 6];
         // Ranks 8 down to 1; within a rank files 1 to 8.
         for (int r = 7; r >= 0; --r) {
             unsigned rank_bits = static_cast<unsigned>(own >> (r * 8)) & 0xffu;
@@ -606,8 +616,6 @@ void SEARCHLEGMVS(bool white, int16_t at_ply) {
             }
         }
     } else {
-        bitset64 own = by_code[6 - 1] | by_code[6 - 2] | by_code[6 - 3] | by_code[6 - 4] |
-                       by_code[6 - 5] | by_code[6 - 6];
         // Ranks 1 up to 8; within a rank files 1 to 8.
         while (own) {
             const int b = std::countr_zero(own);
