@@ -321,17 +321,16 @@ constexpr std::array<uint16_t, W * W> TARGET_BYTES = make_target_bytes();
 // The list being filled and the piece whose moves are proposed. Kept in one
 // local object so that the list writes do not force the rest back to memory.
 struct generation {
-    movetype* list;        // move_list[ply]
-    int count;             // entries used
+    movetype* last;        // the last entry written (entry 0 before the first)
+    movetype* full;        // the last entry the list may hold
     int ply;
     int from;              // the scan square
     uint32_t from_bytes;   // from_file, from_rank as the first two bytes of a record
     bool test;             // the piece's moves go through the check test
 
     GEN_INLINE void APPEND(int to, int8_t order) {
-        if (count >= MAX_MOVES) return;
-        ++count;
-        movetype& m = list[count];
+        if (last == full) return;
+        movetype& m = *++last;
         const uint32_t squares = from_bytes | (uint32_t{TARGET_BYTES[to]} << 16);
         std::memcpy(&m, &squares, 4);
         m.order = order;
@@ -396,17 +395,17 @@ struct generation {
         king_step<true>(step(1, -1));
         king_step<true>(step(-1, 1));
         king_step<true>(step(-1, -1));
-        int before = count;
+        const movetype* before = last;
         king_step<true>(step(1, 0));
         // The step to f1 was accepted, so f1 is not attacked.
-        if (from == square(5, 1) && count > before && !white_king_moved && !h1_rook_moved &&
+        if (from == square(5, 1) && last > before && !white_king_moved && !h1_rook_moved &&
             board[6][1] == EMPTY && board[8][1] == ROOK && board[7][1] == EMPTY && !in_check)
             CHECKLEG(square(7, 1), 3);
         king_step<true>(step(0, -1));
         king_step<true>(step(0, 1));
-        before = count;
+        before = last;
         king_step<true>(step(-1, 0));
-        if (from == square(5, 1) && count > before && !white_king_moved && !a1_rook_moved &&
+        if (from == square(5, 1) && last > before && !white_king_moved && !a1_rook_moved &&
             board[4][1] == EMPTY && board[1][1] == ROOK && board[3][1] == EMPTY &&
             board[2][1] == EMPTY && !in_check)
             CHECKLEG(square(3, 1), 3);
@@ -417,16 +416,16 @@ struct generation {
         king_step<false>(step(1, -1));
         king_step<false>(step(-1, 1));
         king_step<false>(step(-1, -1));
-        int before = count;
+        const movetype* before = last;
         king_step<false>(step(1, 0));
-        if (from == square(5, 8) && count > before && !black_king_moved && !h8_rook_moved &&
+        if (from == square(5, 8) && last > before && !black_king_moved && !h8_rook_moved &&
             board[6][8] == EMPTY && board[8][8] == -ROOK && board[7][8] == EMPTY && !in_check)
             CHECKLEG(square(7, 8), 3);
         king_step<false>(step(0, -1));
         king_step<false>(step(0, 1));
-        before = count;
+        before = last;
         king_step<false>(step(-1, 0));
-        if (from == square(5, 8) && count > before && !black_king_moved && !a8_rook_moved &&
+        if (from == square(5, 8) && last > before && !black_king_moved && !a8_rook_moved &&
             board[4][8] == EMPTY && board[1][8] == -ROOK && board[3][8] == EMPTY &&
             board[2][8] == EMPTY && !in_check)
             CHECKLEG(square(3, 8), 3);
@@ -602,8 +601,8 @@ void SEARCHLEGMVS(bool white, int16_t at_ply) {
     }
 
     generation g;
-    g.list = move_list[ply];
-    g.count = 0;
+    g.last = &move_list[ply][0];
+    g.full = &move_list[ply][MAX_MOVES];
     g.ply = ply;
     if (white) {
         // Ranks 8 down to 1; within a rank files 1 to 8.
@@ -624,7 +623,7 @@ void SEARCHLEGMVS(bool white, int16_t at_ply) {
         }
     }
 
-    int16_t n = static_cast<int16_t>(g.count);
+    int16_t n = static_cast<int16_t>(g.last - &move_list[ply][0]);
     if (n == 0) n = in_check ? -1 : -2;
     move_count[ply] = n;
     if (n > max_moves[ply]) max_moves[ply] = n;
