@@ -16,6 +16,22 @@
 #include "platform/console.h"
 #include "support/engine_test.h"
 
+namespace {
+
+// Some line of the input, as the console reads it, is exactly `line`.
+bool HAS_LINE(std::string_view input, std::string_view line) {
+    for (size_t at = input.find(line); at != std::string_view::npos; at = input.find(line, at + 1)) {
+        const size_t end = at + line.size();
+        const bool starts = at == 0 || input[at - 1] == '\n';
+        const bool ends = end == input.size() || input[end] == '\n' ||
+                          (input[end] == '\r' && (end + 1 == input.size() || input[end + 1] == '\n'));
+        if (starts && ends) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     RESET_ENGINE_STATE(1);
@@ -24,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CONSOLE_USE_STRINGS(input, &output);
     START_UP(1);
     MAIN_LOOP();
-    CHECK_POSITION();
+    CHECK_POSITION(HAS_LINE(input, "white") || HAS_LINE(input, "black"));
     CHECK_OUTPUT(output, input);
     SHUT_DOWN();
     CONSOLE_USE_STDIO();

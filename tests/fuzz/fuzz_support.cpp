@@ -43,7 +43,7 @@ void USE_FAST_CLOCK() {
     SET_CLOCK_SOURCE(FAST_CLOCK);
 }
 
-void CHECK_POSITION() {
+void CHECK_POSITION(bool king_capture_possible) {
     const char* const border = "border square changed";
     for (int file = -1; file <= 10; ++file) {
         for (int rank = -1; rank <= 10; ++rank) {
@@ -68,10 +68,13 @@ void CHECK_POSITION() {
             material[colour] += value[kind];
         }
     }
-    FUZZ_CHECK(kings[0] == 1 && kings[1] == 1, "not exactly one king of each colour");
+    if (king_capture_possible)
+        FUZZ_CHECK(kings[0] <= 1 && kings[1] <= 1, "more than one king of a colour");
+    else
+        FUZZ_CHECK(kings[0] == 1 && kings[1] == 1, "not exactly one king of each colour");
     FUZZ_CHECK(pieces[0] <= 16 && pieces[1] <= 16, "more than 16 pieces a side");
-    FUZZ_CHECK(board[white_king_file][white_king_rank] == KING, "white king square off the king");
-    FUZZ_CHECK(board[black_king_file][black_king_rank] == -KING, "black king square off the king");
+    if (kings[0] == 1) FUZZ_CHECK(board[white_king_file][white_king_rank] == KING, "white king square off the king");
+    if (kings[1] == 1) FUZZ_CHECK(board[black_king_file][black_king_rank] == -KING, "black king square off the king");
     CALCMAT();
     FUZZ_CHECK(white_material == material[0] && black_material == material[1], "material totals");
 }

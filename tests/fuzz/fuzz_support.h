@@ -18,7 +18,13 @@ void USE_FAST_CLOCK();
 // exactly one king of each colour standing on the king squares, at most 16
 // pieces a side, no pawn on a back rank, and the material totals after
 // CALCMAT equal to a recount from the board. Recounts (calls CALCMAT).
-void CHECK_POSITION();
+//
+// `king_capture_possible`: "white" and "black" can hand the move to a side
+// whose opponent stands in check, and a capture of a king is then among the
+// legal moves; once a king is gone its square variable keeps the old square.
+// With this set, a missing king is accepted (at most one of each colour, and
+// a king that is present stands on its square).
+void CHECK_POSITION(bool king_capture_possible = false);
 
 // Every line of `output` has one of the engine's forms: "move " and a move,
 // "Illegal move: " and text that occurs in `input`, a result line or a
