@@ -99,6 +99,7 @@ pieces READ_PIECES() {
     for (int f = 1; f <= 8; ++f) {
         uint64_t word;
         std::memcpy(&word, &board[f][1], 8);  // ranks 1..8 of the file, rank 1 lowest
+        if (word == 0) continue;              // an empty file
         p.white_pawns |= on_file(bytes_equal(word, PAWN), f);
         p.black_pawns |= on_file(bytes_equal(word, -PAWN), f);
         p.white_knights |= on_file(bytes_equal(word, KNIGHT), f);
