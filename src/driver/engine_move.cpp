@@ -25,6 +25,7 @@
 #include "board/moves.h"
 #include "board/position.h"
 #include "driver/book.h"
+#include "driver/game_move.h"
 #include "driver/player_move.h"
 #include "driver/protocol.h"
 #include "driver/time_control.h"
@@ -44,82 +45,6 @@ bool BOOK_MOVE_IS_LEGAL(const movetype& move) {
     for (int i = 1; i <= move_count[1]; ++i)
         if (SAME_SQUARES(move_list[1][i], move)) return true;
     return false;
-}
-
-void SET_CORNER_FLAG(int file, int rank) {
-    if (file == 1 && rank == 1) a1_rook_moved = true;
-    if (file == 8 && rank == 1) h1_rook_moved = true;
-    if (file == 1 && rank == 8) a8_rook_moved = true;
-    if (file == 8 && rank == 8) h8_rook_moved = true;
-}
-
-// Applies the move to the game; returns the promotion suffix ("q" or "").
-std::string APPLY_ENGINE_MOVE(const movetype& move) {
-    const int from_file = move.from_file, from_rank = move.from_rank;
-    const int to_file = move.to_file, to_rank = move.to_rank;
-    const int8_t moving = board[from_file][from_rank];
-    const int8_t captured = board[to_file][to_rank];
-
-    if (moving == PAWN || moving == -PAWN || captured != EMPTY)
-        halfmove_clock = 0;
-    else
-        halfmove_clock = static_cast<int16_t>(halfmove_clock + 1);
-
-    if (moving == KING) {
-        white_king_moved = true;
-        white_king_file = move.to_file;
-        white_king_rank = move.to_rank;
-    } else if (moving == -KING) {
-        black_king_moved = true;
-        black_king_file = move.to_file;
-        black_king_rank = move.to_rank;
-    }
-
-    // A move from or onto a corner ends that corner's castling.
-    SET_CORNER_FLAG(from_file, from_rank);
-    SET_CORNER_FLAG(to_file, to_rank);
-
-    board[from_file][from_rank] = EMPTY;
-    board[to_file][to_rank] = moving;
-
-    // The engine always promotes to a queen.
-    std::string suffix;
-    if (moving == PAWN && to_rank == 8) {
-        board[to_file][to_rank] = QUEEN;
-        suffix = "q";
-    } else if (moving == -PAWN && to_rank == 1) {
-        board[to_file][to_rank] = -QUEEN;
-        suffix = "q";
-    }
-
-    ep_file[1] = 100;
-    if ((moving == PAWN && to_rank - from_rank == 2) || (moving == -PAWN && from_rank - to_rank == 2))
-        ep_file[1] = move.from_file;
-
-    // A pawn moving diagonally onto an empty square takes the pawn beside
-    // its start square.
-    if ((moving == PAWN || moving == -PAWN) && to_file != from_file && captured == EMPTY)
-        board[to_file][from_rank] = EMPTY;
-
-    // Castling: the king's two-file step brings the rook round.
-    if (moving == KING && to_file == from_file + 2) {
-        board[8][1] = EMPTY;
-        board[6][1] = ROOK;
-    } else if (moving == KING && to_file == from_file - 2) {
-        board[1][1] = EMPTY;
-        board[4][1] = ROOK;
-    } else if (moving == -KING && to_file == from_file + 2) {
-        board[8][8] = EMPTY;
-        board[6][8] = -ROOK;
-    } else if (moving == -KING && to_file == from_file - 2) {
-        board[1][8] = EMPTY;
-        board[4][8] = -ROOK;
-    }
-
-    game_ply = static_cast<int16_t>(game_ply + 1);
-    white_to_move = !white_to_move;
-    RECORD_MOVE(move);
-    return suffix;
 }
 
 // The line that announces the engine's side mated: the engine plays Black
@@ -166,8 +91,11 @@ void COMPUTERS_MOVE() {
         return;
     }
 
-    // 5-6. Apply the move; its text.
-    const std::string text = MOVE_TEXT(move) + APPLY_ENGINE_MOVE(move);
+    // 5-6. Apply the move, promoting always to a queen; its text.
+    const int8_t moving = board[move.from_file][move.from_rank];
+    const bool promotes = (moving == PAWN && move.to_rank == 8) || (moving == -PAWN && move.to_rank == 1);
+    const std::string text = MOVE_TEXT(move) + (promotes ? "q" : "");
+    APPLY_GAME_MOVE(move, QUEEN);
 
     // 7. Losing streak; a book move scores 0 and ends it.
     if (score < -970)

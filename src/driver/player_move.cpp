@@ -5,6 +5,7 @@
 
 #include "board/movegen.h"
 #include "board/position.h"
+#include "driver/game_move.h"
 #include "driver/protocol.h"
 #include "platform/console.h"
 
@@ -52,91 +53,23 @@ void PLAYERS_MOVE() {
     }
     const int16_t promotion = line.size() == 5 ? promotion_piece(line[4]) : QUEEN;
 
-    bool legal = false;
+    int found = 0;
     if (line.size() >= 4) {
         for (int i = 1; i <= move_count[1]; ++i) {
             const movetype& m = move_list[1][i];
             if (m.from_file == from_file && m.from_rank == from_rank && m.to_file == to_file &&
                 m.to_rank == to_rank) {
-                legal = true;
+                found = i;
                 break;
             }
         }
     }
-    if (!legal) {
+    if (found == 0) {
         WRITELINE(("Illegal move: " + line).substr(0, 255));
         return;
     }
 
-    const int8_t moving = board[from_file][from_rank];
-    const int8_t captured = board[to_file][to_rank];
-
-    if (moving == PAWN || moving == -PAWN || captured != EMPTY) {
-        halfmove_clock = 0;
-    } else {
-        halfmove_clock = static_cast<int16_t>(halfmove_clock + 1);
-    }
-
-    if (moving == KING) {
-        white_king_moved = true;
-        white_king_file = static_cast<int8_t>(to_file);
-        white_king_rank = static_cast<int8_t>(to_rank);
-    } else if (moving == -KING) {
-        black_king_moved = true;
-        black_king_file = static_cast<int8_t>(to_file);
-        black_king_rank = static_cast<int8_t>(to_rank);
-    }
-
-    // A move from or onto a corner ends that corner's castling.
-    const auto corner = [](int file, int rank) {
-        if (file == 1 && rank == 1) a1_rook_moved = true;
-        if (file == 8 && rank == 1) h1_rook_moved = true;
-        if (file == 1 && rank == 8) a8_rook_moved = true;
-        if (file == 8 && rank == 8) h8_rook_moved = true;
-    };
-    corner(from_file, from_rank);
-    corner(to_file, to_rank);
-
-    // Castling: the king's two-file step brings the rook round.
-    if (moving == KING && to_file == from_file + 2) {
-        board[8][1] = EMPTY;
-        board[6][1] = ROOK;
-    } else if (moving == KING && to_file == from_file - 2) {
-        board[1][1] = EMPTY;
-        board[4][1] = ROOK;
-    } else if (moving == -KING && to_file == from_file + 2) {
-        board[8][8] = EMPTY;
-        board[6][8] = -ROOK;
-    } else if (moving == -KING && to_file == from_file - 2) {
-        board[1][8] = EMPTY;
-        board[4][8] = -ROOK;
-    }
-
-    board[from_file][from_rank] = EMPTY;
-    board[to_file][to_rank] = moving;
-
-    if (moving == PAWN && to_rank == 8) board[to_file][to_rank] = static_cast<int8_t>(promotion);
-    if (moving == -PAWN && to_rank == 1) board[to_file][to_rank] = static_cast<int8_t>(-promotion);
-
-    ep_file[1] = 100;
-    if ((moving == PAWN && to_rank - from_rank == 2) || (moving == -PAWN && from_rank - to_rank == 2))
-        ep_file[1] = static_cast<int8_t>(from_file);
-
-    // En passant: a pawn moving diagonally onto an empty square takes the
-    // pawn beside its start square.
-    if ((moving == PAWN || moving == -PAWN) && to_file != from_file && captured == EMPTY)
-        board[to_file][from_rank] = EMPTY;
-
-    white_to_move = !white_to_move;
-    game_ply = static_cast<int16_t>(game_ply + 1);
-
+    const movetype played = move_list[1][found];
+    APPLY_GAME_MOVE(played, static_cast<int8_t>(promotion));
     PUSH_HISTORY(opponent_history, BOARD_IMAGE());
-
-    movetype played;
-    played.from_file = static_cast<int8_t>(from_file);
-    played.from_rank = static_cast<int8_t>(from_rank);
-    played.to_file = static_cast<int8_t>(to_file);
-    played.to_rank = static_cast<int8_t>(to_rank);
-    played.order = 0;
-    RECORD_MOVE(played);
 }
