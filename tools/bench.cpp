@@ -74,15 +74,6 @@ const char* const POSITIONS[] = {
     "3r4/2P5/8/8/8/8/k7/4K3 w - - 0 1",
 };
 
-std::string MOVE_TEXT(const movetype& m) {
-    std::string text;
-    text += static_cast<char>('a' + m.from_file - 1);
-    text += static_cast<char>('0' + m.from_rank);
-    text += static_cast<char>('a' + m.to_file - 1);
-    text += static_cast<char>('0' + m.to_rank);
-    return text;
-}
-
 // The state a search inherits from earlier searches, set to fixed values so
 // that each position's search depends on nothing before it.
 void PREPARE(const char* fen, bool& side) {

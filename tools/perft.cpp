@@ -25,21 +25,6 @@
 
 namespace {
 
-uint64_t PERFT(bool side, int ply, int depth) {
-    SEARCHLEGMVS(side, static_cast<int16_t>(ply));
-    const int n = move_count[ply];
-    if (n < 1) return 0;
-    if (depth == 1) return static_cast<uint64_t>(n);
-    uint64_t total = 0;
-    for (int i = 1; i <= n; ++i) {
-        perft_undo undo;
-        PERFT_MAKE(move_list[ply][i], ply, undo);
-        total += PERFT(!side, ply + 1, depth - 1);
-        PERFT_UNMAKE(move_list[ply][i], undo);
-    }
-    return total;
-}
-
 double SECONDS_SINCE(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

@@ -3,6 +3,9 @@
 // last rank becomes a queen, and ep_file of the next ply is set.
 #pragma once
 
+#include <cstdint>
+
+#include "board/movegen.h"
 #include "board/moves.h"
 #include "board/position.h"
 
@@ -55,4 +58,22 @@ inline void PERFT_UNMAKE(const movetype& m, const perft_undo& undo) {
         black_king_file = m.from_file;
         black_king_rank = m.from_rank;
     }
+}
+
+// Leaf positions of the legal move tree of `side` at `ply`, `depth` plies
+// deep; the last ply is counted from the generated list.
+inline uint64_t PERFT(bool side, int ply, int depth) {
+    SEARCHLEGMVS(side, static_cast<int16_t>(ply));
+    const int n = move_count[ply];
+    if (n < 1) return 0;
+    if (depth == 1) return static_cast<uint64_t>(n);
+    uint64_t total = 0;
+    for (int i = 1; i <= n; ++i) {
+        const movetype m = move_list[ply][i];
+        perft_undo undo;
+        PERFT_MAKE(m, ply, undo);
+        total += PERFT(!side, ply + 1, depth - 1);
+        PERFT_UNMAKE(m, undo);
+    }
+    return total;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "types.h"
 
@@ -22,6 +23,21 @@ extern movetype move_list[MAX_PLY + 1][MAX_MOVES + 1];
 extern int16_t move_count[MAX_PLY + 1];
 // Per ply, the largest positive move_count seen in the current search.
 extern int16_t max_moves[MAX_PLY + 1];
+
+// Appends the coordinate text of the move's squares, such as "e2e4": each
+// square as its file letter (code file + 96) and rank digit (code rank + 48).
+inline void APPEND_MOVE_TEXT(std::string& text, const movetype& move) {
+    text += static_cast<char>(move.from_file + 96);
+    text += static_cast<char>(move.from_rank + 48);
+    text += static_cast<char>(move.to_file + 96);
+    text += static_cast<char>(move.to_rank + 48);
+}
+
+inline std::string MOVE_TEXT(const movetype& move) {
+    std::string text;
+    APPEND_MOVE_TEXT(text, move);
+    return text;
+}
 
 // The four square fields are equal; `order` is not compared.
 inline bool SAME_SQUARES(const movetype& a, const movetype& b) {

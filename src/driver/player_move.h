@@ -13,8 +13,5 @@ extern std::string game_line;
 // "Illegal move: " and the line.
 void PLAYERS_MOVE();
 
-// The four characters of a move's squares, e.g. "e2e4".
-std::string MOVE_TEXT(const movetype& move);
-
 // Appends the move's four characters to game_line while it is shorter than 252.
 void RECORD_MOVE(const movetype& move);

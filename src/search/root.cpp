@@ -64,12 +64,10 @@ int ROOT_MOVE_BONUS(bool side, const movetype& m, int8_t moving) {
     return bonus;
 }
 
-void APPEND_MOVE_TEXT(std::string& text, const movetype& m) {
-    text += ' ';
-    text += static_cast<char>('a' + m.from_file - 1);
-    text += static_cast<char>('0' + m.from_rank);
-    text += static_cast<char>('a' + m.to_file - 1);
-    text += static_cast<char>('0' + m.to_rank);
+// One move of the printed line, preceded by a blank.
+void APPEND_PV_MOVE(const movetype& m) {
+    pv_text += ' ';
+    APPEND_MOVE_TEXT(pv_text, m);
 }
 
 void PRINT_THINKING(int score) {
@@ -176,9 +174,9 @@ void COMPUTE(bool side, movetype& move, int16_t& score, int32_t budget) {
                     best = root_score[i];
                     predicted_move = pv_move_3;
                     pv_text.clear();
-                    APPEND_MOVE_TEXT(pv_text, m);
-                    if (iter_depth > 1 && line_goes_on) APPEND_MOVE_TEXT(pv_text, pv_move_2);
-                    if (iter_depth > 2 && line_goes_on) APPEND_MOVE_TEXT(pv_text, pv_move_3);
+                    APPEND_PV_MOVE(m);
+                    if (iter_depth > 1 && line_goes_on) APPEND_PV_MOVE(pv_move_2);
+                    if (iter_depth > 2 && line_goes_on) APPEND_PV_MOVE(pv_move_3);
                     if (post_mode) PRINT_THINKING(side ? best : -best);
                     if (iter_depth > 1) ply_best[1] = best;
                 }

@@ -35,22 +35,6 @@ constexpr uint64_t LEAF_LIMIT = 700'000;
 constexpr uint64_t LEAF_LIMIT = 5'000'000;
 #endif
 
-uint64_t PERFT(bool side, int ply, int depth) {
-    SEARCHLEGMVS(side, static_cast<int16_t>(ply));
-    const int n = move_count[ply];
-    if (n < 1) return 0;
-    if (depth == 1) return static_cast<uint64_t>(n);
-    uint64_t total = 0;
-    for (int i = 1; i <= n; ++i) {
-        const movetype m = move_list[ply][i];
-        perft_undo undo;
-        PERFT_MAKE(m, ply, undo);
-        total += PERFT(!side, ply + 1, depth - 1);
-        PERFT_UNMAKE(m, undo);
-    }
-    return total;
-}
-
 }  // namespace
 
 class PerftTest : public EngineTest {};

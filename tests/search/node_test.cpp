@@ -81,9 +81,15 @@ TEST_F(NodeTest, EntryExtension) {
         PREPARE(c.fen, 2, false, 2);
         if (c.max_moves_at_2 != 0) max_moves[2] = static_cast<int16_t>(c.max_moves_at_2);
         const int count = move_count[2];
-        if (c.extended && c.max_moves_at_2 == 0) ASSERT_EQ(count, 1);
-        if (c.max_moves_at_2 == 16) ASSERT_EQ(count <= 4, c.extended);
-        if (c.max_moves_at_2 == 0 && !c.extended) ASSERT_GT(count, 1);
+        if (c.extended && c.max_moves_at_2 == 0) {
+            ASSERT_EQ(count, 1);
+        }
+        if (c.max_moves_at_2 == 16) {
+            ASSERT_EQ(count <= 4, c.extended);
+        }
+        if (c.max_moves_at_2 == 0 && !c.extended) {
+            ASSERT_GT(count, 1);
+        }
         EVALUATE(false, 2, 0);
         EXPECT_EQ(DEEPEST_NODE() >= 3, c.extended) << "moves " << count;
     }

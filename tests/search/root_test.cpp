@@ -195,7 +195,9 @@ TEST_F(RootTest, FirstIterationScoresAllMovesAndSortsThem) {
         std::map<std::string, int> scores;
         for (int i = 1; i <= move_count[1]; ++i) {
             scores[MOVE_TEXT(move_list[1][i])] = root_score[i];
-            if (i > 1) EXPECT_GE(root_score[i - 1], root_score[i]) << "entry " << i;
+            if (i > 1) {
+                EXPECT_GE(root_score[i - 1], root_score[i]) << "entry " << i;
+            }
         }
         if (run == 0) {
             first = scores;

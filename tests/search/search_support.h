@@ -14,15 +14,6 @@
 
 namespace search_test {
 
-inline std::string MOVE_TEXT(const movetype& m) {
-    std::string text;
-    text += static_cast<char>('a' + m.from_file - 1);
-    text += static_cast<char>('0' + m.from_rank);
-    text += static_cast<char>('a' + m.to_file - 1);
-    text += static_cast<char>('0' + m.to_rank);
-    return text;
-}
-
 inline movetype MOVE(std::string_view text) {
     return movetype{static_cast<int8_t>(text[0] - 'a' + 1), static_cast<int8_t>(text[1] - '0'),
                     static_cast<int8_t>(text[2] - 'a' + 1), static_cast<int8_t>(text[3] - '0'), 0};
