@@ -55,6 +55,14 @@ void PLAYERS_MOVE() {
             }
         }
     }
+    // A king is never captured in a game: such a move is offered only when
+    // "white" or "black" handed the move to the side whose opponent stands in
+    // check, and taking it would leave a game without a king.
+    if (found != 0) {
+        const movetype& m = move_list[1][found];
+        const int8_t target = board[m.to_file][m.to_rank];
+        if (target == KING || target == -KING) found = 0;
+    }
     if (found == 0) {
         WRITELINE(("Illegal move: " + line).substr(0, 255));
         return;

@@ -250,6 +250,16 @@ TEST_F(PlayerMoveTest, ASideWithoutMovesRefusesEveryLine) {
     }
 }
 
+// "white" can hand the move to a side whose opponent stands in check; taking
+// the king is still no move of a game.
+TEST_F(PlayerMoveTest, ACapturedKingIsRefused) {
+    SET_POSITION("rnbqkbnr/ppppp1pp/5p2/7Q/4P3/8/PPPP1PPP/RNB1KBNR w KQkq - 0 3");
+    const game_state before;
+    EXPECT_EQ(play("h5e8"), "Illegal move: h5e8\n");
+    EXPECT_TRUE(game_state() == before);
+    EXPECT_EQ(play("h5g6"), "");
+}
+
 // Through the engine binary: in force mode the lines are the moves of both
 // sides, and only a refused line prints anything.
 TEST_F(PlayerMoveTest, ForceModeThroughTheBinary) {
