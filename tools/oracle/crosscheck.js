@@ -12,6 +12,7 @@
 
 const { spawnSync } = require('child_process');
 const { Chess } = require('chess.js');
+const { generator } = require('./engine');
 
 const [binary, gamesText = '40', seedText = '1'] = process.argv.slice(2);
 if (!binary) {
@@ -19,15 +20,7 @@ if (!binary) {
   process.exit(2);
 }
 
-// A small seeded generator (mulberry32) so that a failure can be replayed.
-let state = Number(seedText) >>> 0;
-function random() {
-  state = (state + 0x6d2b79f5) >>> 0;
-  let t = state;
-  t = Math.imul(t ^ (t >>> 15), t | 1);
-  t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-  return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-}
+const random = generator(Number(seedText));
 const pick = (items) => items[Math.floor(random() * items.length)];
 
 const FILES = 'abcdefgh';

@@ -25,8 +25,8 @@
 // usage: node selfplay.js ENGINE_BINARY [GAMES] [SEED] [DEPTH] [MAX_PLIES]
 'use strict';
 
-const { spawn } = require('child_process');
 const { Chess } = require('chess.js');
+const { generator, Engine, placement, mateLine, owedDraw, GameOver, readMoveLine } = require('./engine');
 
 const [binary, gamesText = '6', seedText = '1', depthText = '2', maxPliesText = '300'] = process.argv.slice(2);
 if (!binary) {
@@ -37,101 +37,20 @@ const GAMES = Number(gamesText);
 const DEPTH = Number(depthText);
 const MAX_PLIES = Number(maxPliesText);
 
-// A small seeded generator (mulberry32) so that a failure can be replayed.
-let state = Number(seedText) >>> 0;
-function random() {
-  state = (state + 0x6d2b79f5) >>> 0;
-  let t = state;
-  t = Math.imul(t ^ (t >>> 15), t | 1);
-  t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-  return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-}
+const random = generator(Number(seedText));
 const pick = (items) => items[Math.floor(random() * items.length)];
 
-// One engine process, read line by line.
-class Engine {
-  constructor(name) {
-    this.name = name;
-    this.child = spawn(binary, [], { stdio: ['pipe', 'pipe', 'inherit'] });
-    this.buffer = '';
-    this.lines = [];
-    this.waiting = null;
-    this.syncs = 0;
-    this.child.stdout.setEncoding('latin1');
-    this.child.stdout.on('data', (data) => {
-      this.buffer += data;
-      let end;
-      while ((end = this.buffer.indexOf('\n')) >= 0) {
-        this.lines.push(this.buffer.slice(0, end));
-        this.buffer = this.buffer.slice(end + 1);
-      }
-      this.wake();
-    });
-    this.exited = new Promise((resolve) => this.child.on('exit', (code, signal) => resolve({ code, signal })));
-    this.child.on('exit', () => { this.closed = true; this.wake(); });
-  }
-  wake() {
-    if (this.waiting) {
-      const w = this.waiting;
-      this.waiting = null;
-      w();
-    }
-  }
-  send(...lines) { this.child.stdin.write(lines.map((l) => l + '\n').join('')); }
-  // Sends the lines and a sync line; resolves with every line printed before
-  // the sync line's answer.
-  async turn(...lines) {
-    const sync = `sync${++this.syncs}`;
-    this.send(...lines, sync);
-    const answer = `Illegal move: ${sync}`;
-    const out = [];
-    for (;;) {
-      while (this.lines.length > 0) {
-        const line = this.lines.shift();
-        if (line === answer) return out;
-        out.push(line);
-      }
-      if (this.closed) throw new Error(`${this.name} exited during a turn (output so far: ${JSON.stringify(out)})`);
-      await new Promise((resolve) => { this.waiting = resolve; });
-    }
-  }
-  async quit() {
-    this.send('quit');
-    this.child.stdin.end();
-    const { code, signal } = await this.exited;
-    if (code !== 0) throw new Error(`${this.name} exit status ${code} ${signal || ''}`);
-    if (this.lines.length > 0 || this.buffer) throw new Error(`${this.name} printed after its last turn: ${JSON.stringify(this.lines)}`);
-  }
+// One engine process; its standard error passes through.
+const startEngine = (name) => new Engine(binary, name, {
+  died: (engine, out) => new Error(`${name} exited during a turn (output so far: ${JSON.stringify(out)})`),
+});
+
+// "quit"; the exit must be clean and nothing printed after the last turn.
+async function quit(engine) {
+  const { code, signal } = await engine.close();
+  if (code !== 0) throw new Error(`${engine.name} exit status ${code} ${signal || ''}`);
+  if (engine.printedMore()) throw new Error(`${engine.name} printed after its last turn: ${JSON.stringify(engine.lines)}`);
 }
-
-// The board part of a FEN: what the engine's board image holds.
-const placement = (chess) => chess.fen().split(' ')[0];
-const halfmoves = (chess) => Number(chess.fen().split(' ')[4]);
-
-// The draw line the engine owes after its move, or null. `images` holds the
-// placements after this engine's own moves, newest last.
-function expectedDraw(chess, images) {
-  const recent = images.slice(-52);
-  const now = recent[recent.length - 1];
-  if (recent.filter((p) => p === now).length >= 3) return '1/2-1/2 {draw 3 rep.}';
-  if (halfmoves(chess) >= 100) return '1/2-1/2 {50 moves rule}';
-  const value = { q: 900, r: 500, b: 300, n: 300, p: 100, k: 0 };
-  let white = 0, black = 0, minor = false;
-  for (const row of chess.board()) {
-    for (const square of row) {
-      if (!square) continue;
-      if (square.color === 'w') white += value[square.type]; else black += value[square.type];
-      if (square.type === 'b' || square.type === 'n') minor = true;
-    }
-  }
-  if (white === 0 && black === 0) return '1/2-1/2 {material}';
-  if (((white === 300 && black === 0) || (white === 0 && black === 300)) && minor) return '1/2-1/2 {material}';
-  return null;
-}
-
-const mateLine = (winnerWhite) => (winnerWhite ? '1-0 {White mates}' : '0-1 {Black mates}');
-
-class GameOver extends Error {}
 
 const stats = { games: 0, engineMoves: 0, bookLike: 0, results: {}, promotions: 0, plies: 0 };
 const count = (key) => { stats.results[key] = (stats.results[key] || 0) + 1; };
@@ -157,20 +76,17 @@ function checkTurn(output, chess, side, images, where) {
     count(want);
     throw new GameOver(want);
   }
-  const match = /^move ([a-h][1-8])([a-h][1-8])(q?)$/.exec(first);
-  if (!match) fail(`not a move line: ${JSON.stringify(first)}`);
-  const [, from, to, suffix] = match;
-  const candidates = legal.filter((m) => m.from === from && m.to === to);
-  if (candidates.length === 0) fail(`illegal move ${from}${to}`);
-  const promotes = candidates.some((m) => m.promotion);
-  if (promotes !== (suffix === 'q')) fail(`promotion suffix ${JSON.stringify(suffix)} on ${from}${to}`);
+  const read = readMoveLine(first, legal);
+  if (read.bad === 'form') fail(`not a move line: ${JSON.stringify(first)}`);
+  if (read.bad) fail(read.bad);
+  const { from, to, suffix, promotes } = read;
   if (promotes) stats.promotions++;
   chess.move({ from, to, promotion: promotes ? 'q' : undefined });
   stats.engineMoves++;
   images.push(placement(chess));
   const want = ['move ' + from + to + suffix];
   if (chess.isCheckmate()) want.push(mateLine(side === 'w'));
-  const draw = expectedDraw(chess, images);
+  const draw = owedDraw(chess, images);
   if (draw) want.push(draw);
   if (JSON.stringify(output) !== JSON.stringify(want)) fail(`expected ${JSON.stringify(want)}`);
   if (want.length > 1) {
@@ -184,8 +100,8 @@ function checkTurn(output, chess, side, images, where) {
 
 // The engine against itself: `white` starts with "go" from the start position.
 async function selfGame(where) {
-  const white = new Engine('white engine');
-  const black = new Engine('black engine');
+  const white = startEngine('white engine');
+  const black = startEngine('black engine');
   const chess = new Chess();
   const images = { w: [], b: [] };
   let result = 'unfinished';
@@ -212,14 +128,14 @@ async function selfGame(where) {
     }
   }
   stats.plies += chess.history().length;
-  await white.quit();
-  await black.quit();
+  await quit(white);
+  await quit(black);
   return result;
 }
 
 // The engine against a random mover, the engine playing `engineSide`.
 async function randomGame(engineSide, where) {
-  const engine = new Engine('engine');
+  const engine = startEngine('engine');
   const chess = new Chess();
   const images = [];
   let result = 'unfinished';
@@ -255,7 +171,7 @@ async function randomGame(engineSide, where) {
     result = e.message;
   }
   stats.plies += chess.history().length;
-  await engine.quit();
+  await quit(engine);
   return result;
 }
 

@@ -35,8 +35,8 @@
 // Exit status 0 when no fault was counted.
 'use strict';
 
-const { spawn } = require('child_process');
 const { Chess } = require('chess.js');
+const { generator, Engine, placement, halfmoves, mateLine, owedDraw, GameOver, readMoveLine } = require('./engine');
 
 const args = process.argv.slice(2);
 if (args.length < 1) {
@@ -50,25 +50,12 @@ const MAX_PLIES = Number(maxPliesText);
 const JOBS = Math.max(1, Number(jobsText));
 const TURN_LIMIT_MS = 120000;
 
-// mulberry32, one generator per game so that a game can be replayed alone.
-function generator(seed) {
-  let state = seed >>> 0;
-  return () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
-
 class Fault extends Error {
   constructor(kind, message) {
     super(message);
     this.kind = kind;
   }
 }
-class GameOver extends Error {}
 
 const THINKING = /^\d+ -?\d+ -?\d+ \d+( [a-h][1-8][a-h][1-8])*$/;
 const RESULT_LINES = new Set([
@@ -76,114 +63,20 @@ const RESULT_LINES = new Set([
   '0-1 {White resigns}', '1/2-1/2 {draw 3 rep.}', '1/2-1/2 {50 moves rule}', '1/2-1/2 {material}',
 ]);
 
-// One engine process, read line by line; standard error is collected.
-class Engine {
-  constructor(name) {
-    this.name = name;
-    this.child = spawn(binary, [], { stdio: ['pipe', 'pipe', 'pipe'] });
-    this.buffer = '';
-    this.lines = [];
-    this.stderr = '';
-    this.waiting = null;
-    this.syncs = 0;
-    this.closed = false;
-    this.child.stdout.setEncoding('latin1');
-    this.child.stderr.setEncoding('latin1');
-    this.child.stdout.on('data', (data) => {
-      this.buffer += data;
-      let end;
-      while ((end = this.buffer.indexOf('\n')) >= 0) {
-        this.lines.push(this.buffer.slice(0, end));
-        this.buffer = this.buffer.slice(end + 1);
-      }
-      this.wake();
-    });
-    this.child.stderr.on('data', (data) => { this.stderr += data; });
-    this.child.stdin.on('error', () => {});  // a dead engine is reported by its exit
-    this.exited = new Promise((resolve) => this.child.on('exit', (code, signal) => {
-      this.closed = true;
-      this.wake();
-      resolve({ code, signal });
-    }));
-  }
-  wake() {
-    if (this.waiting) {
-      const w = this.waiting;
-      this.waiting = null;
-      w();
-    }
-  }
-  send(lines) {
-    if (!this.closed) this.child.stdin.write(lines.map((l) => l + '\n').join(''));
-  }
-  // Sends the lines and a sync line; resolves with every line printed before
-  // the sync line's answer.
-  async turn(...lines) {
-    const sync = `sync${++this.syncs}`;
-    this.send([...lines, sync]);
-    const answer = `Illegal move: ${sync}`;
-    const out = [];
-    const deadline = Date.now() + TURN_LIMIT_MS;
-    for (;;) {
-      while (this.lines.length > 0) {
-        const line = this.lines.shift();
-        if (line === answer) return out;
-        out.push(line);
-      }
-      if (this.closed) {
-        const { code, signal } = await this.exited;
-        throw new Fault('crashes', `${this.name} died during a turn (status ${code}, signal ${signal}): ${this.stderr.slice(0, 2000)}`);
-      }
-      const left = deadline - Date.now();
-      if (left <= 0) {
-        this.child.kill('SIGKILL');
-        throw new Fault('hangs', `${this.name} took more than ${TURN_LIMIT_MS} ms for a turn`);
-      }
-      await new Promise((resolve) => {
-        const timer = setTimeout(resolve, left);
-        this.waiting = () => { clearTimeout(timer); resolve(); };
-      });
-    }
-  }
-  // "quit" and end of input; the exit must be clean and silent.
-  async quit() {
-    this.send(['quit']);
-    this.child.stdin.end();
-    const { code, signal } = await this.exited;
-    if (code !== 0) throw new Fault('crashes', `${this.name} exit status ${code} signal ${signal}: ${this.stderr.slice(0, 2000)}`);
-    if (this.stderr) throw new Fault('crashes', `${this.name} wrote to standard error: ${this.stderr.slice(0, 2000)}`);
-    if (this.lines.length > 0 || this.buffer) throw new Fault('bad lines', `${this.name} printed after its last turn`);
-  }
-  kill() {
-    if (!this.closed) this.child.kill('SIGKILL');
-  }
-}
+// One engine process; standard error is collected.
+const startEngine = (name) => new Engine(binary, name, {
+  stderr: 'pipe',
+  turnLimitMs: TURN_LIMIT_MS,
+  died: (engine, out, { code, signal }) => new Fault('crashes', `${name} died during a turn (status ${code}, signal ${signal}): ${engine.stderr.slice(0, 2000)}`),
+  hung: () => new Fault('hangs', `${name} took more than ${TURN_LIMIT_MS} ms for a turn`),
+});
 
-const placement = (chess) => chess.fen().split(' ')[0];
-const halfmoves = (chess) => Number(chess.fen().split(' ')[4]);
-const mateLine = (whiteWins) => (whiteWins ? '1-0 {White mates}' : '0-1 {Black mates}');
-
-// The draw line owed after the engine's move, the first rule that holds, or
-// null. `images` holds the boards after this engine's own moves, newest last.
-function owedDraw(chess, images) {
-  const recent = images.slice(-52);
-  const now = recent[recent.length - 1];
-  if (recent.filter((p) => p === now).length >= 3) return '1/2-1/2 {draw 3 rep.}';
-  if (halfmoves(chess) >= 100) return '1/2-1/2 {50 moves rule}';
-  const value = { q: 900, r: 500, b: 300, n: 300, p: 100, k: 0 };
-  let white = 0;
-  let black = 0;
-  let minor = false;
-  for (const row of chess.board()) {
-    for (const square of row) {
-      if (!square) continue;
-      if (square.color === 'w') white += value[square.type]; else black += value[square.type];
-      if (square.type === 'b' || square.type === 'n') minor = true;
-    }
-  }
-  if (white === 0 && black === 0) return '1/2-1/2 {material}';
-  if (((white === 300 && black === 0) || (white === 0 && black === 300)) && minor) return '1/2-1/2 {material}';
-  return null;
+// "quit" and end of input; the exit must be clean and silent.
+async function quit(engine) {
+  const { code, signal } = await engine.close();
+  if (code !== 0) throw new Fault('crashes', `${engine.name} exit status ${code} signal ${signal}: ${engine.stderr.slice(0, 2000)}`);
+  if (engine.stderr) throw new Fault('crashes', `${engine.name} wrote to standard error: ${engine.stderr.slice(0, 2000)}`);
+  if (engine.printedMore()) throw new Fault('bad lines', `${engine.name} printed after its last turn`);
 }
 
 const totals = {
@@ -229,13 +122,10 @@ function checkTurn(raw, chess, side, images, post) {
     if (output.length > 1) throw fault('false results', 'lines after a resignation');
     throw new GameOver(want);
   }
-  const match = /^move ([a-h][1-8])([a-h][1-8])(q?)$/.exec(first);
-  if (!match) throw fault(RESULT_LINES.has(first) ? 'false results' : 'bad lines', `first line is no move: ${JSON.stringify(first)}`);
-  const [, from, to, suffix] = match;
-  const candidates = legal.filter((m) => m.from === from && m.to === to);
-  if (candidates.length === 0) throw fault('illegal moves', `illegal move ${from}${to}`);
-  const promotes = candidates.some((m) => m.promotion);
-  if (promotes !== (suffix === 'q')) throw fault('illegal moves', `promotion suffix ${JSON.stringify(suffix)} on ${from}${to}`);
+  const read = readMoveLine(first, legal);
+  if (read.bad === 'form') throw fault(RESULT_LINES.has(first) ? 'false results' : 'bad lines', `first line is no move: ${JSON.stringify(first)}`);
+  if (read.bad) throw fault('illegal moves', read.bad);
+  const { from, to, suffix, promotes } = read;
   chess.move({ from, to, promotion: promotes ? 'q' : undefined });
   totals.engineMoves++;
   images.push(placement(chess));
@@ -258,8 +148,8 @@ function checkTurn(raw, chess, side, images, post) {
 
 // The engine against itself.
 async function selfGame(chess, engines, post) {
-  const white = new Engine('white engine');
-  const black = new Engine('black engine');
+  const white = startEngine('white engine');
+  const black = startEngine('black engine');
   engines.push(white, black);
   const setup = ['new', SETTING].concat(post ? ['post'] : []);
   const images = { w: [], b: [] };
@@ -290,7 +180,7 @@ async function selfGame(chess, engines, post) {
 
 // The engine playing `engineSide` against a random mover.
 async function randomGame(chess, engines, engineSide, post, random) {
-  const engine = new Engine('engine');
+  const engine = startEngine('engine');
   engines.push(engine);
   const setup = ['new', SETTING].concat(post ? ['post'] : []);
   const images = [];
@@ -318,7 +208,7 @@ async function randomGame(chess, engines, engineSide, post, random) {
 }
 
 async function playGame(index) {
-  const random = generator(SEED * 100003 + index);
+  const random = generator(SEED * 100003 + index);  // one per game, so that a game can be replayed alone
   const kind = index % 3;
   const post = index % 9 >= 6;  // every third game of each kind shows thinking lines
   const chess = new Chess();
@@ -328,7 +218,7 @@ async function playGame(index) {
   try {
     ending = kind === 0 ? await selfGame(chess, engines, post)
       : await randomGame(chess, engines, kind === 1 ? 'w' : 'b', post, random);
-    for (const e of engines) await e.quit();
+    for (const e of engines) await quit(e);
     totals.endings[ending] = (totals.endings[ending] || 0) + 1;
   } catch (e) {
     for (const engine of engines) engine.kill();

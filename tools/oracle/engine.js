@@ -1,0 +1,159 @@
+// Pieces shared by the oracle scripts: a seeded random generator, an engine
+// process read line by line and driven turn by turn, and the result lines the
+// engine owes after a move.
+'use strict';
+
+const { spawn } = require('child_process');
+
+// mulberry32: a small seeded generator, so that a failure can be replayed.
+function generator(seed) {
+  let state = seed >>> 0;
+  return () => {
+    state = (state + 0x6d2b79f5) >>> 0;
+    let t = state;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+// One engine process, read line by line. Options:
+//   stderr       'inherit' (passed through, the default) or 'pipe' (collected
+//                in `stderr`);
+//   turnLimitMs  how long a turn may take (no limit by default);
+//   died(engine, out, exit)  the error thrown when the process ends during a
+//                turn, given the turn's output so far and { code, signal };
+//   hung(engine) the error thrown when a turn runs out of time (the process
+//                has been killed).
+class Engine {
+  constructor(binary, name, options) {
+    this.name = name;
+    this.options = options;
+    const piped = options.stderr === 'pipe';
+    this.child = spawn(binary, [], { stdio: ['pipe', 'pipe', piped ? 'pipe' : 'inherit'] });
+    this.buffer = '';
+    this.lines = [];
+    this.stderr = '';
+    this.waiting = null;
+    this.syncs = 0;
+    this.closed = false;
+    this.child.stdout.setEncoding('latin1');
+    this.child.stdout.on('data', (data) => {
+      this.buffer += data;
+      let end;
+      while ((end = this.buffer.indexOf('\n')) >= 0) {
+        this.lines.push(this.buffer.slice(0, end));
+        this.buffer = this.buffer.slice(end + 1);
+      }
+      this.wake();
+    });
+    if (piped) {
+      this.child.stderr.setEncoding('latin1');
+      this.child.stderr.on('data', (data) => { this.stderr += data; });
+    }
+    this.child.stdin.on('error', () => {});  // a dead engine is reported by its exit
+    this.exited = new Promise((resolve) => this.child.on('exit', (code, signal) => {
+      this.closed = true;
+      this.wake();
+      resolve({ code, signal });
+    }));
+  }
+  wake() {
+    if (this.waiting) {
+      const w = this.waiting;
+      this.waiting = null;
+      w();
+    }
+  }
+  send(lines) {
+    if (!this.closed) this.child.stdin.write(lines.map((l) => l + '\n').join(''));
+  }
+  // Sends the lines and a sync line; resolves with every line printed before
+  // the sync line's answer, which the engine gives only once its turn is over.
+  async turn(...lines) {
+    const sync = `sync${++this.syncs}`;
+    this.send([...lines, sync]);
+    const answer = `Illegal move: ${sync}`;
+    const out = [];
+    const limit = this.options.turnLimitMs;
+    const deadline = limit === undefined ? Infinity : Date.now() + limit;
+    for (;;) {
+      while (this.lines.length > 0) {
+        const line = this.lines.shift();
+        if (line === answer) return out;
+        out.push(line);
+      }
+      if (this.closed) throw this.options.died(this, out, await this.exited);
+      const left = deadline - Date.now();
+      if (left <= 0) {
+        this.child.kill('SIGKILL');
+        throw this.options.hung(this);
+      }
+      await new Promise((resolve) => {
+        const timer = left === Infinity ? null : setTimeout(resolve, left);
+        this.waiting = () => { clearTimeout(timer); resolve(); };
+      });
+    }
+  }
+  // "quit" and end of input; resolves with the exit's { code, signal }.
+  close() {
+    this.send(['quit']);
+    this.child.stdin.end();
+    return this.exited;
+  }
+  // Whether anything was printed that no turn took.
+  printedMore() {
+    return this.lines.length > 0 || this.buffer !== '';
+  }
+  kill() {
+    if (!this.closed) this.child.kill('SIGKILL');
+  }
+}
+
+// The board part of a FEN: what the engine's board image holds.
+const placement = (chess) => chess.fen().split(' ')[0];
+const halfmoves = (chess) => Number(chess.fen().split(' ')[4]);
+const mateLine = (whiteWins) => (whiteWins ? '1-0 {White mates}' : '0-1 {Black mates}');
+
+// The draw line owed after the engine's move, the first rule that holds, or
+// null. `images` holds the placements after this engine's own moves, newest
+// last.
+function owedDraw(chess, images) {
+  const recent = images.slice(-52);
+  const now = recent[recent.length - 1];
+  if (recent.filter((p) => p === now).length >= 3) return '1/2-1/2 {draw 3 rep.}';
+  if (halfmoves(chess) >= 100) return '1/2-1/2 {50 moves rule}';
+  const value = { q: 900, r: 500, b: 300, n: 300, p: 100, k: 0 };
+  let white = 0;
+  let black = 0;
+  let minor = false;
+  for (const row of chess.board()) {
+    for (const square of row) {
+      if (!square) continue;
+      if (square.color === 'w') white += value[square.type]; else black += value[square.type];
+      if (square.type === 'b' || square.type === 'n') minor = true;
+    }
+  }
+  if (white === 0 && black === 0) return '1/2-1/2 {material}';
+  if (((white === 300 && black === 0) || (white === 0 && black === 300)) && minor) return '1/2-1/2 {material}';
+  return null;
+}
+
+// Thrown by a turn check when a result line ends the game; `move` is set when
+// the line follows a move.
+class GameOver extends Error {}
+
+// The engine's "move " line `line` read against chess.js's `legal` moves:
+// { from, to, suffix, promotes }, or { bad } naming what is wrong with it.
+function readMoveLine(line, legal) {
+  const match = /^move ([a-h][1-8])([a-h][1-8])(q?)$/.exec(line);
+  if (!match) return { bad: 'form' };
+  const [, from, to, suffix] = match;
+  const candidates = legal.filter((m) => m.from === from && m.to === to);
+  if (candidates.length === 0) return { bad: `illegal move ${from}${to}` };
+  const promotes = candidates.some((m) => m.promotion);
+  if (promotes !== (suffix === 'q')) return { bad: `promotion suffix ${JSON.stringify(suffix)} on ${from}${to}` };
+  return { from, to, suffix, promotes };
+}
+
+module.exports = { generator, Engine, placement, halfmoves, mateLine, owedDraw, GameOver, readMoveLine };
