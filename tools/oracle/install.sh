@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the rules oracle (chess.js, pinned by package-lock.json) used by the
-# perft counts and the move-input cross-check.
+# perft counts, the move-input cross-check, the complete games and the soak.
 set -e
 cd "$(dirname "$0")"
 if [ -f package-lock.json ]; then
