@@ -15,11 +15,7 @@
 
 namespace {
 
-struct Script {
-    const char* name;
-    std::string input;
-    std::string output;
-};
+using Script = engine_script;
 
 const std::vector<Script> SCRIPTS = {
     // Fool's mate: the engine, taking Black, mates at once.
@@ -46,11 +42,7 @@ const std::vector<Script> SCRIPTS = {
 using EngineTurnTest = EngineTest;
 
 TEST_F(EngineTurnTest, ForcedScripts) {
-    for (const Script& script : SCRIPTS) {
-        int status = -1;
-        EXPECT_EQ(RUN_ENGINE(script.input, &status), script.output) << script.name;
-        EXPECT_EQ(status, 0) << script.name;
-    }
+    EXPECT_SCRIPTS(SCRIPTS);
 }
 
 std::vector<std::string> lines_of(const std::string& output) {

@@ -9,11 +9,7 @@
 
 namespace {
 
-struct Script {
-    const char* name;
-    std::string input;
-    std::string output;
-};
+using Script = engine_script;
 
 std::string illegal(const std::string& line) { return "Illegal move: " + line + "\n"; }
 
@@ -75,11 +71,7 @@ const std::vector<Script> SCRIPTS = {
 using ProtocolTest = EngineTest;
 
 TEST_F(ProtocolTest, Scripts) {
-    for (const Script& script : SCRIPTS) {
-        int status = -1;
-        EXPECT_EQ(RUN_ENGINE(script.input, &status), script.output) << script.name;
-        EXPECT_EQ(status, 0) << script.name;
-    }
+    EXPECT_SCRIPTS(SCRIPTS);
 }
 
 }  // namespace

@@ -111,3 +111,11 @@ std::string RUN_ENGINE(const std::string& input, int* exit_status) {
     unlink(input_path);
     return output;
 }
+
+void EXPECT_SCRIPTS(const std::vector<engine_script>& scripts) {
+    for (const engine_script& script : scripts) {
+        int status = -1;
+        EXPECT_EQ(RUN_ENGINE(script.input, &status), script.output) << script.name;
+        EXPECT_EQ(status, 0) << script.name;
+    }
+}

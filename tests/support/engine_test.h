@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Every process-wide variable back to its value at process start (0, false,
 // empty), the board empty with its border, the clock and console seams back
@@ -20,6 +21,16 @@ void SET_POSITION(std::string_view fen);
 // Runs the built engine with `input` on its standard input and returns all it
 // printed on standard output. `exit_status` receives the exit status.
 std::string RUN_ENGINE(const std::string& input, int* exit_status = nullptr);
+
+// A command script for the engine binary and the exact output it must give.
+struct engine_script {
+    const char* name;
+    std::string input;
+    std::string output;
+};
+
+// Runs every script through the binary: exactly its output, exit status 0.
+void EXPECT_SCRIPTS(const std::vector<engine_script>& scripts);
 
 class EngineTest : public ::testing::Test {
 protected:
