@@ -1,6 +1,6 @@
 // bench [DEPTH [FEN]] | bench --time CS [FEN]
 //
-// Searches a fixed set of positions with COMPUTE and prints, per position and
+// Searches a fixed set of positions with search_root and prints, per position and
 // in total, the generator calls (the node count) and the speed.
 //
 // bench [DEPTH]: every position is searched to DEPTH iterations (default 4)
@@ -76,20 +76,20 @@ const char* const POSITIONS[] = {
 
 // The state a search inherits from earlier searches, set to fixed values so
 // that each position's search depends on nothing before it.
-void PREPARE(const char* fen, bool& side) {
-    if (!SET_FEN(fen, side)) {
+void prepare(const char* fen, bool& side) {
+    if (!set_position_from_fen(fen, side)) {
         std::fprintf(stderr, "bench: bad FEN %s\n", fen);
         std::exit(2);
     }
-    const imagetype filler = FILLER_IMAGE();
+    const BoardImage filler = filler_image();
     for (int j = 1; j <= HISTORY_SIZE; ++j) history[j] = opponent_history[j] = filler;
     for (int p = 0; p <= MAX_PLY; ++p) {
-        killer_1[p] = killer_2[p] = movetype{};
+        killer_1[p] = killer_2[p] = Move{};
         killer_score[p] = 0;
     }
-    predicted_move = best_move_3 = pv_move_2 = pv_move_3 = movetype{};
+    predicted_move = best_move_3 = pv_move_2 = pv_move_3 = Move{};
     capture_bias = 0;
-    SEED_RANDOM(BENCH_SEED);
+    seed_random(BENCH_SEED);
 }
 
 }  // namespace
@@ -121,19 +121,19 @@ int main(int argc, char** argv) {
     for (const char* fen : positions) {
         ++index;
         bool side = true;
-        PREPARE(fen, side);
+        prepare(fen, side);
         max_depth = static_cast<int16_t>(timed ? 26 : depth);
-        movetype move{};
+        Move move{};
         int16_t score = 0;
         const auto start = std::chrono::steady_clock::now();
-        COMPUTE(side, move, score, timed ? time_cs : UNBOUNDED_CS);
+        search_root(side, move, score, timed ? time_cs : UNBOUNDED_CS);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const long long nodes = static_cast<long long>(node_hundreds) * 100 + node_units;
         total_nodes += nodes;
         total_seconds += seconds;
         depths.push_back(iter_depth);
-        const std::string text = move_count[1] < 1 ? "none" : MOVE_TEXT(move);
+        const std::string text = move_count[1] < 1 ? "none" : move_text(move);
         std::printf("%2d %-4s score %6d depth %2d nodes %10lld nps %9.0f  %s\n", index,
                     text.c_str(), score, iter_depth, nodes, seconds > 0 ? nodes / seconds : 0.0,
                     fen);

@@ -25,11 +25,11 @@
 
 namespace {
 
-double SECONDS_SINCE(std::chrono::steady_clock::time_point start) {
+double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-int SUITE(const char* path, unsigned long long max_leaves) {
+int run_suite(const char* path, unsigned long long max_leaves) {
     std::ifstream file(path);
     if (!file) {
         std::fprintf(stderr, "perft: cannot read %s\n", path);
@@ -52,14 +52,14 @@ int SUITE(const char* path, unsigned long long max_leaves) {
             if (std::sscanf(field.c_str(), "D%d %llu", &depth, &expected) != 2) continue;
             if (max_leaves > 0 && expected > max_leaves) continue;
             bool side = true;
-            if (!SET_FEN(fen, side)) {
+            if (!set_position_from_fen(fen, side)) {
                 std::printf("FAIL  bad FEN %s\n", fen.c_str());
                 ++failures;
                 break;
             }
             const auto start = std::chrono::steady_clock::now();
-            const uint64_t count = PERFT(side, 1, depth);
-            const double seconds = SECONDS_SINCE(start);
+            const uint64_t count = perft(side, 1, depth);
+            const double seconds = seconds_since(start);
             const bool ok = count == expected;
             failures += ok ? 0 : 1;
             std::printf("%s  D%d %llu (expected %llu) %.3f s  %s\n", ok ? "ok  " : "FAIL", depth,
@@ -75,13 +75,13 @@ int SUITE(const char* path, unsigned long long max_leaves) {
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "--suite") == 0)
-        return SUITE(argv[2], argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 0);
+        return run_suite(argv[2], argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 0);
     if (argc < 3) {
         std::fprintf(stderr, "usage: perft FEN DEPTH [--divide] | perft --suite FILE [MAX_LEAVES]\n");
         return 2;
     }
     bool side = true;
-    if (!SET_FEN(argv[1], side)) {
+    if (!set_position_from_fen(argv[1], side)) {
         std::fprintf(stderr, "perft: not a usable FEN: %s\n", argv[1]);
         return 2;
     }
@@ -97,20 +97,20 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     uint64_t total = 0;
     if (divide) {
-        SEARCHLEGMVS(side, 1);
+        generate_legal_moves(side, 1);
         const int n = move_count[1];
         for (int i = 1; i <= n; ++i) {
-            const movetype m = move_list[1][i];
-            perft_undo undo;
-            PERFT_MAKE(m, 1, undo);
-            const uint64_t count = depth == 1 ? 1 : PERFT(!side, 2, depth - 1);
-            PERFT_UNMAKE(m, undo);
+            const Move m = move_list[1][i];
+            PerftUndo undo;
+            perft_make(m, 1, undo);
+            const uint64_t count = depth == 1 ? 1 : perft(!side, 2, depth - 1);
+            perft_unmake(m, undo);
             std::printf("%c%d%c%d: %llu\n", m.from_file + 96, m.from_rank, m.to_file + 96, m.to_rank,
                         static_cast<unsigned long long>(count));
             total += count;
         }
     } else {
-        total = PERFT(side, 1, depth);
+        total = perft(side, 1, depth);
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -9,12 +9,12 @@
 #include "board/moves.h"
 #include "board/position.h"
 
-struct perft_undo {
+struct PerftUndo {
     int8_t moving;
     int8_t captured;
 };
 
-inline void PERFT_MAKE(const movetype& m, int ply, perft_undo& undo) {
+inline void perft_make(const Move& m, int ply, PerftUndo& undo) {
     const int8_t moving = board[m.from_file][m.from_rank];
     const int8_t captured = board[m.to_file][m.to_rank];
     undo.moving = moving;
@@ -41,7 +41,7 @@ inline void PERFT_MAKE(const movetype& m, int ply, perft_undo& undo) {
         ep_file[ply + 1] = m.from_file;
 }
 
-inline void PERFT_UNMAKE(const movetype& m, const perft_undo& undo) {
+inline void perft_unmake(const Move& m, const PerftUndo& undo) {
     const int8_t moving = undo.moving;
     board[m.from_file][m.from_rank] = moving;
     board[m.to_file][m.to_rank] = undo.captured;
@@ -62,18 +62,18 @@ inline void PERFT_UNMAKE(const movetype& m, const perft_undo& undo) {
 
 // Leaf positions of the legal move tree of `side` at `ply`, `depth` plies
 // deep; the last ply is counted from the generated list.
-inline uint64_t PERFT(bool side, int ply, int depth) {
-    SEARCHLEGMVS(side, static_cast<int16_t>(ply));
+inline uint64_t perft(bool side, int ply, int depth) {
+    generate_legal_moves(side, static_cast<int16_t>(ply));
     const int n = move_count[ply];
     if (n < 1) return 0;
     if (depth == 1) return static_cast<uint64_t>(n);
     uint64_t total = 0;
     for (int i = 1; i <= n; ++i) {
-        const movetype m = move_list[ply][i];
-        perft_undo undo;
-        PERFT_MAKE(m, ply, undo);
-        total += PERFT(!side, ply + 1, depth - 1);
-        PERFT_UNMAKE(m, undo);
+        const Move m = move_list[ply][i];
+        PerftUndo undo;
+        perft_make(m, ply, undo);
+        total += perft(!side, ply + 1, depth - 1);
+        perft_unmake(m, undo);
     }
     return total;
 }

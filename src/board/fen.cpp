@@ -44,7 +44,7 @@ int to_number(std::string_view field, int fallback) {
 
 }  // namespace
 
-bool SET_FEN(std::string_view fen, bool& white_to_move_out) {
+bool set_position_from_fen(std::string_view fen, bool& white_to_move_out) {
     size_t pos = 0;
     const std::string_view placement = next_field(fen, pos);
     const std::string_view side = next_field(fen, pos);
@@ -53,7 +53,7 @@ bool SET_FEN(std::string_view fen, bool& white_to_move_out) {
     const std::string_view halfmove = next_field(fen, pos);
     const std::string_view fullmove = next_field(fen, pos);
 
-    CLEAR_BOARD();
+    clear_board();
     int file = 1;
     int rank = 8;
     int white_kings = 0;

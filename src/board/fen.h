@@ -9,4 +9,4 @@
 // clock and game ply. `white_to_move_out` receives the side to move. Returns
 // false, leaving the position undefined, when the text is not a FEN with
 // exactly one king of each colour.
-bool SET_FEN(std::string_view fen, bool& white_to_move_out);
+bool set_position_from_fen(std::string_view fen, bool& white_to_move_out);

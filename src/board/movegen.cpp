@@ -1,6 +1,6 @@
 // The legal move generator.
 //
-// Per-piece generators propose target squares in a fixed order and CHECKLEG
+// Per-piece generators propose target squares in a fixed order and keep_if_legal
 // keeps the legal ones: generation order is list order, and list order is the
 // search's tie-break, so every order below is part of the engine's play.
 //
@@ -31,7 +31,7 @@ namespace {
 
 using bitset64 = uint64_t;
 
-constexpr int W = positiontype::WIDTH;
+constexpr int W = Board::WIDTH;
 
 constexpr int square(int file, int rank) { return (file + 1) * W + rank + 1; }
 constexpr int step(int file_step, int rank_step) { return file_step * W + rank_step; }
@@ -122,7 +122,7 @@ constexpr std::array<bitset64, 64> DIAGONAL_LINES = make_lines(4);
 // quiet 3, a pawn 2, anything else 1.
 constexpr int8_t ORDER_BY_CAPTURE[13] = {2, 1, 1, 1, 1, 1, 3, 1, 1, 1, 1, 1, 2};
 
-// The generation context of one SEARCHLEGMVS call.
+// The generation context of one generate_legal_moves call.
 bool side;
 int ply;
 int8_t scan_file, scan_rank;
@@ -141,7 +141,7 @@ int8_t& at(int sq) { return board.cells[sq]; }
 
 // The plain attack test: true when the king of the generation's side is
 // attacked, looking at every square the test can involve.
-bool PLAIN_KINGINCHECK() {
+bool plain_king_in_check() {
     const int8_t sign = side ? 1 : -1;  // enemy codes are -sign * piece
     const int king = side ? square(white_king_file, white_king_rank)
                           : square(black_king_file, black_king_rank);
@@ -175,8 +175,8 @@ bool PLAIN_KINGINCHECK() {
 
 // True when the king of the generation's side is attacked. The same answer
 // as the plain test; the enemy sets of this call skip what cannot hit.
-bool KINGINCHECK() {
-    if (plain_test) return PLAIN_KINGINCHECK();
+bool king_in_check() {
+    if (plain_test) return plain_king_in_check();
     const int kf = side ? white_king_file : black_king_file;
     const int kr = side ? white_king_rank : black_king_rank;
     const int king = square(kf, kr);
@@ -222,7 +222,7 @@ bool KINGINCHECK() {
     return false;
 }
 
-void MAKEMOVE(int to) {
+void make_move(int to) {
     const int from = scan_square;
     moved_piece = at(from);
     captured_piece = at(to);
@@ -262,7 +262,7 @@ void MAKEMOVE(int to) {
     }
 }
 
-void UNMAKEMV(int to) {
+void unmake_move(int to) {
     at(scan_square) = moved_piece;
     at(to) = captured_piece;
     const int to_file = FILE_OF[to];
@@ -309,10 +309,10 @@ constexpr std::array<uint16_t, W * W> TARGET_BYTES = make_target_bytes();
 
 // Makes the move from the scan square, tests the king, and takes the move
 // back: true when the king was safe.
-[[gnu::noinline]] bool TESTED_LEGAL(int to) {
-    MAKEMOVE(to);
-    const bool legal = !KINGINCHECK();
-    UNMAKEMV(to);
+[[gnu::noinline]] bool legal_by_test(int to) {
+    make_move(to);
+    const bool legal = !king_in_check();
+    unmake_move(to);
     return legal;
 }
 
@@ -320,66 +320,66 @@ constexpr std::array<uint16_t, W * W> TARGET_BYTES = make_target_bytes();
 
 // The list being filled and the piece whose moves are proposed. Kept in one
 // local object so that the list writes do not force the rest back to memory.
-struct generation {
-    movetype* last;        // the last entry written (entry 0 before the first)
-    movetype* full;        // the last entry the list may hold
+struct Generation {
+    Move* last;        // the last entry written (entry 0 before the first)
+    Move* full;        // the last entry the list may hold
     int ply;
     int from;              // the scan square
     uint32_t from_bytes;   // from_file, from_rank as the first two bytes of a record
     bool test;             // the piece's moves go through the check test
 
-    GEN_INLINE void APPEND(int to, int8_t order) {
+    GEN_INLINE void append(int to, int8_t order) {
         if (last == full) return;
-        movetype& m = *++last;
+        Move& m = *++last;
         const uint32_t squares = from_bytes | (uint32_t{TARGET_BYTES[to]} << 16);
         std::memcpy(&m, &squares, 4);
         m.order = order;
     }
 
-    // CHECKLEG: appends the move from the scan square to `to` with its class
+    // keep_if_legal: appends the move from the scan square to `to` with its class
     // when it is legal. Pieces that cannot expose their king skip the test.
-    GEN_INLINE void CHECKLEG(int to, int8_t order) {
-        if (!test || TESTED_LEGAL(to)) APPEND(to, order);
+    GEN_INLINE void keep_if_legal(int to, int8_t order) {
+        if (!test || legal_by_test(to)) append(to, order);
     }
-    GEN_INLINE void CHECKLEG(int to) { CHECKLEG(to, ORDER_BY_CAPTURE[at(to) + 6]); }
+    GEN_INLINE void keep_if_legal(int to) { keep_if_legal(to, ORDER_BY_CAPTURE[at(to) + 6]); }
 
     // An en-passant capture removes a second piece from the line: always tested.
-    GEN_INLINE void EN_PASSANT(int to) {
+    GEN_INLINE void add_en_passant(int to) {
         ep_capture = true;
-        if (TESTED_LEGAL(to)) APPEND(to, 2);
+        if (legal_by_test(to)) append(to, 2);
         ep_capture = false;
     }
 
     // A slider's rays: the empty squares nearest first, then a capture.
     template <bool White, int N>
-    GEN_INLINE void SLIDE(const int (&steps)[N]) {
+    GEN_INLINE void slide(const int (&steps)[N]) {
         for (int d : steps) {
             int sq = from + d;
             while (at(sq) == EMPTY) {
-                CHECKLEG(sq, 3);
+                keep_if_legal(sq, 3);
                 sq += d;
             }
             const int8_t code = at(sq);
-            if (White ? is_black(code) : is_white(code)) CHECKLEG(sq, ORDER_BY_CAPTURE[code + 6]);
+            if (White ? is_black(code) : is_white(code)) keep_if_legal(sq, ORDER_BY_CAPTURE[code + 6]);
         }
     }
 
-    GEN_INLINE void WHITEROOK() { SLIDE<true>(ROOK_STEPS); }
-    GEN_INLINE void BLACKROOK() { SLIDE<false>(ROOK_STEPS); }
-    GEN_INLINE void WHITEBISHOP() { SLIDE<true>(BISHOP_STEPS); }
-    GEN_INLINE void BLACKBISHOP() { SLIDE<false>(BISHOP_STEPS); }
-    GEN_INLINE void WHITEQUEEN() { SLIDE<true>(QUEEN_STEPS); }
-    GEN_INLINE void BLACKQUEEN() { SLIDE<false>(QUEEN_STEPS); }
+    GEN_INLINE void add_white_rook_moves() { slide<true>(ROOK_STEPS); }
+    GEN_INLINE void add_black_rook_moves() { slide<false>(ROOK_STEPS); }
+    GEN_INLINE void add_white_bishop_moves() { slide<true>(BISHOP_STEPS); }
+    GEN_INLINE void add_black_bishop_moves() { slide<false>(BISHOP_STEPS); }
+    GEN_INLINE void add_white_queen_moves() { slide<true>(QUEEN_STEPS); }
+    GEN_INLINE void add_black_queen_moves() { slide<false>(QUEEN_STEPS); }
 
-    GEN_INLINE void WHITEKNIGHT() {
+    GEN_INLINE void add_white_knight_moves() {
         for (int d : KNIGHT_STEPS)
-            if (at(from + d) < 1) CHECKLEG(from + d);  // empty or Black
+            if (at(from + d) < 1) keep_if_legal(from + d);  // empty or Black
     }
 
-    GEN_INLINE void BLACKKNIGHT() {
+    GEN_INLINE void add_black_knight_moves() {
         for (int d : KNIGHT_STEPS) {
             const int8_t code = at(from + d);
-            if (code > -1 && code != OFFBOARD) CHECKLEG(from + d);  // empty or White
+            if (code > -1 && code != OFFBOARD) keep_if_legal(from + d);  // empty or White
         }
     }
 
@@ -387,20 +387,20 @@ struct generation {
     template <bool White>
     GEN_INLINE void king_step(int d) {
         const int8_t code = at(from + d);
-        if (White ? code < 1 : (code > -1 && code != OFFBOARD)) CHECKLEG(from + d);
+        if (White ? code < 1 : (code > -1 && code != OFFBOARD)) keep_if_legal(from + d);
     }
 
-    GEN_INLINE void WHITEKING() {
+    GEN_INLINE void add_white_king_moves() {
         king_step<true>(step(1, 1));
         king_step<true>(step(1, -1));
         king_step<true>(step(-1, 1));
         king_step<true>(step(-1, -1));
-        const movetype* before = last;
+        const Move* before = last;
         king_step<true>(step(1, 0));
         // The step to f1 was accepted, so f1 is not attacked.
         if (from == square(5, 1) && last > before && !white_king_moved && !h1_rook_moved &&
             board[6][1] == EMPTY && board[8][1] == ROOK && board[7][1] == EMPTY && !in_check)
-            CHECKLEG(square(7, 1), 3);
+            keep_if_legal(square(7, 1), 3);
         king_step<true>(step(0, -1));
         king_step<true>(step(0, 1));
         before = last;
@@ -408,19 +408,19 @@ struct generation {
         if (from == square(5, 1) && last > before && !white_king_moved && !a1_rook_moved &&
             board[4][1] == EMPTY && board[1][1] == ROOK && board[3][1] == EMPTY &&
             board[2][1] == EMPTY && !in_check)
-            CHECKLEG(square(3, 1), 3);
+            keep_if_legal(square(3, 1), 3);
     }
 
-    GEN_INLINE void BLACKKING() {
+    GEN_INLINE void add_black_king_moves() {
         king_step<false>(step(1, 1));
         king_step<false>(step(1, -1));
         king_step<false>(step(-1, 1));
         king_step<false>(step(-1, -1));
-        const movetype* before = last;
+        const Move* before = last;
         king_step<false>(step(1, 0));
         if (from == square(5, 8) && last > before && !black_king_moved && !h8_rook_moved &&
             board[6][8] == EMPTY && board[8][8] == -ROOK && board[7][8] == EMPTY && !in_check)
-            CHECKLEG(square(7, 8), 3);
+            keep_if_legal(square(7, 8), 3);
         king_step<false>(step(0, -1));
         king_step<false>(step(0, 1));
         before = last;
@@ -428,43 +428,43 @@ struct generation {
         if (from == square(5, 8) && last > before && !black_king_moved && !a8_rook_moved &&
             board[4][8] == EMPTY && board[1][8] == -ROOK && board[3][8] == EMPTY &&
             board[2][8] == EMPTY && !in_check)
-            CHECKLEG(square(3, 8), 3);
+            keep_if_legal(square(3, 8), 3);
     }
 
     // A pawn arriving on its last rank becomes a queen: class 1.
-    GEN_INLINE void WHITEPAWN(int f, int r) {
+    GEN_INLINE void add_white_pawn_moves(int f, int r) {
         const bool promotion = r == 7;
         int8_t code = at(from + step(1, 1));
-        if (is_black(code)) CHECKLEG(from + step(1, 1), promotion ? 1 : ORDER_BY_CAPTURE[code + 6]);
+        if (is_black(code)) keep_if_legal(from + step(1, 1), promotion ? 1 : ORDER_BY_CAPTURE[code + 6]);
         code = at(from + step(-1, 1));
-        if (is_black(code)) CHECKLEG(from + step(-1, 1), promotion ? 1 : ORDER_BY_CAPTURE[code + 6]);
-        if (r < 8 && at(from + step(0, 1)) == EMPTY) CHECKLEG(from + step(0, 1), promotion ? 1 : 3);
+        if (is_black(code)) keep_if_legal(from + step(-1, 1), promotion ? 1 : ORDER_BY_CAPTURE[code + 6]);
+        if (r < 8 && at(from + step(0, 1)) == EMPTY) keep_if_legal(from + step(0, 1), promotion ? 1 : 3);
         if (r == 2 && at(from + step(0, 1)) == EMPTY && at(from + step(0, 2)) == EMPTY)
-            CHECKLEG(from + step(0, 2), 3);
+            keep_if_legal(from + step(0, 2), 3);
         if (r == 5) {
-            if (ep_file[ply] == f + 1) EN_PASSANT(square(f + 1, 6));
-            if (ep_file[ply] == f - 1) EN_PASSANT(square(f - 1, 6));
+            if (ep_file[ply] == f + 1) add_en_passant(square(f + 1, 6));
+            if (ep_file[ply] == f - 1) add_en_passant(square(f - 1, 6));
         }
     }
 
-    GEN_INLINE void BLACKPAWN(int f, int r) {
+    GEN_INLINE void add_black_pawn_moves(int f, int r) {
         const bool promotion = r == 2;
         int8_t code = at(from + step(1, -1));
-        if (is_white(code)) CHECKLEG(from + step(1, -1), promotion ? 1 : ORDER_BY_CAPTURE[code + 6]);
+        if (is_white(code)) keep_if_legal(from + step(1, -1), promotion ? 1 : ORDER_BY_CAPTURE[code + 6]);
         code = at(from + step(-1, -1));
-        if (is_white(code)) CHECKLEG(from + step(-1, -1), promotion ? 1 : ORDER_BY_CAPTURE[code + 6]);
-        if (r > 1 && at(from + step(0, -1)) == EMPTY) CHECKLEG(from + step(0, -1), promotion ? 1 : 3);
+        if (is_white(code)) keep_if_legal(from + step(-1, -1), promotion ? 1 : ORDER_BY_CAPTURE[code + 6]);
+        if (r > 1 && at(from + step(0, -1)) == EMPTY) keep_if_legal(from + step(0, -1), promotion ? 1 : 3);
         if (r == 7 && at(from + step(0, -1)) == EMPTY && at(from + step(0, -2)) == EMPTY)
-            CHECKLEG(from + step(0, -2), 3);
+            keep_if_legal(from + step(0, -2), 3);
         if (r == 4) {
-            if (ep_file[ply] == f + 1) EN_PASSANT(square(f + 1, 3));
-            if (ep_file[ply] == f - 1) EN_PASSANT(square(f - 1, 3));
+            if (ep_file[ply] == f + 1) add_en_passant(square(f + 1, 3));
+            if (ep_file[ply] == f - 1) add_en_passant(square(f - 1, 3));
         }
     }
 
     // Generates the moves of the piece on bit b of the own set.
     template <bool White>
-    GEN_INLINE void VISIT(int b, bitset64 tested) {
+    GEN_INLINE void visit(int b, bitset64 tested) {
         const int f = (b & 7) + 1;
         const int r = (b >> 3) + 1;
         from = square(f, r);
@@ -475,22 +475,22 @@ struct generation {
         scan_square = from;
         if constexpr (White) {
             switch (at(from)) {
-                case PAWN: WHITEPAWN(f, r); break;
-                case KNIGHT: WHITEKNIGHT(); break;
-                case BISHOP: WHITEBISHOP(); break;
-                case ROOK: WHITEROOK(); break;
-                case QUEEN: WHITEQUEEN(); break;
-                case KING: WHITEKING(); break;
+                case PAWN: add_white_pawn_moves(f, r); break;
+                case KNIGHT: add_white_knight_moves(); break;
+                case BISHOP: add_white_bishop_moves(); break;
+                case ROOK: add_white_rook_moves(); break;
+                case QUEEN: add_white_queen_moves(); break;
+                case KING: add_white_king_moves(); break;
                 default: break;
             }
         } else {
             switch (at(from)) {
-                case -PAWN: BLACKPAWN(f, r); break;
-                case -KNIGHT: BLACKKNIGHT(); break;
-                case -BISHOP: BLACKBISHOP(); break;
-                case -ROOK: BLACKROOK(); break;
-                case -QUEEN: BLACKQUEEN(); break;
-                case -KING: BLACKKING(); break;
+                case -PAWN: add_black_pawn_moves(f, r); break;
+                case -KNIGHT: add_black_knight_moves(); break;
+                case -BISHOP: add_black_bishop_moves(); break;
+                case -ROOK: add_black_rook_moves(); break;
+                case -QUEEN: add_black_queen_moves(); break;
+                case -KING: add_black_king_moves(); break;
                 default: break;
             }
         }
@@ -499,7 +499,7 @@ struct generation {
 
 // The side's pieces that shield its king from an enemy slider, looked for on
 // the lines where an enemy slider stands at all.
-bitset64 FIND_PINNED(int king, int b) {
+bitset64 find_pinned_pieces(int king, int b) {
     bitset64 pinned = 0;
     const int8_t sign = side ? 1 : -1;
     for (int i = 0; i < 8; ++i) {
@@ -521,18 +521,18 @@ bitset64 FIND_PINNED(int king, int b) {
 }
 
 // Counts the call; every 500th call brings the elapsed time up to date.
-void COUNT_AND_CHECK_CLOCK() {
+void count_node_and_check_clock() {
     if (++node_units <= 99) return;
     node_units = 0;
     if (++node_hundreds % 5 != 0) return;
-    TIME_ACCOUNTING();
-    READ_LAST_CLOCK();
+    update_elapsed_time();
+    mark_last_reading();
     if (elapsed_cs >= budget_cs && iter_depth > 1) time_up = true;
 }
 
 // Reads the board: the set of the side's own pieces, and the enemy pieces as
 // sets per piece code (index code + 6; the own codes stay empty).
-bitset64 READ_BOARD(bool white, bitset64 (&by_code)[13]) {
+bitset64 read_board_sets(bool white, bitset64 (&by_code)[13]) {
     for (bitset64& s : by_code) s = 0;
     constexpr uint64_t LOW7 = 0x7f7f7f7f7f7f7f7fULL;
     constexpr uint64_t HIGH = 0x8080808080808080ULL;
@@ -555,7 +555,7 @@ bitset64 READ_BOARD(bool white, bitset64 (&by_code)[13]) {
 }
 
 // The enemy's pieces by kind, for the check test.
-void PREPARE_ENEMY(const bitset64 (&by_code)[13]) {
+void read_enemy_sets(const bitset64 (&by_code)[13]) {
     const int e = side ? -1 : 1;  // enemy codes are e * piece
     enemy_kings = by_code[e * KING + 6];
     enemy_pawns = by_code[e * PAWN + 6];
@@ -566,25 +566,25 @@ void PREPARE_ENEMY(const bitset64 (&by_code)[13]) {
 
 }  // namespace
 
-bool KING_ATTACKED(bool white) {
+bool king_attacked(bool white) {
     const bool saved = side;
     side = white;
-    const bool attacked = PLAIN_KINGINCHECK();
+    const bool attacked = plain_king_in_check();
     side = saved;
     return attacked;
 }
 
-void SEARCHLEGMVS(bool white, int16_t at_ply) {
+void generate_legal_moves(bool white, int16_t at_ply) {
     side = white;
     ply = at_ply;
     ep_capture = false;
     plain_test = !pin_shortcut_enabled;
 
     bitset64 by_code[13];
-    bitset64 own = READ_BOARD(white, by_code);
-    PREPARE_ENEMY(by_code);
+    bitset64 own = read_board_sets(white, by_code);
+    read_enemy_sets(by_code);
 
-    in_check = KINGINCHECK();
+    in_check = king_in_check();
     const int kf = white ? white_king_file : black_king_file;
     const int kr = white ? white_king_rank : black_king_rank;
     const int king_bit = bit_index(kf, kr);
@@ -597,10 +597,10 @@ void SEARCHLEGMVS(bool white, int16_t at_ply) {
     bitset64 tested = ~bitset64{0};
     if (!in_check && pin_shortcut_enabled) {
         tested = bitset64{1} << king_bit;
-        if (!pin_free) tested |= FIND_PINNED(square(kf, kr), king_bit);
+        if (!pin_free) tested |= find_pinned_pieces(square(kf, kr), king_bit);
     }
 
-    generation g;
+    Generation g;
     g.last = &move_list[ply][0];
     g.full = &move_list[ply][MAX_MOVES];
     g.ply = ply;
@@ -611,7 +611,7 @@ void SEARCHLEGMVS(bool white, int16_t at_ply) {
             while (rank_bits) {
                 const int b = r * 8 + std::countr_zero(rank_bits);
                 rank_bits &= rank_bits - 1;
-                g.VISIT<true>(b, tested);
+                g.visit<true>(b, tested);
             }
         }
     } else {
@@ -619,7 +619,7 @@ void SEARCHLEGMVS(bool white, int16_t at_ply) {
         while (own) {
             const int b = std::countr_zero(own);
             own &= own - 1;
-            g.VISIT<false>(b, tested);
+            g.visit<false>(b, tested);
         }
     }
 
@@ -627,5 +627,5 @@ void SEARCHLEGMVS(bool white, int16_t at_ply) {
     if (n == 0) n = in_check ? -1 : -2;
     move_count[ply] = n;
     if (n > max_moves[ply]) max_moves[ply] = n;
-    COUNT_AND_CHECK_CLOCK();
+    count_node_and_check_clock();
 }

@@ -8,11 +8,11 @@
 // max_moves[ply]; counts the call and every 500th call brings elapsed_cs up
 // to date and raises time_up once the budget is spent (from iteration 2 on).
 // The position is the same on return as on entry.
-void SEARCHLEGMVS(bool side, int16_t ply);
+void generate_legal_moves(bool side, int16_t ply);
 
 // True when the king of `side` stands attacked on the current board (the
 // king-square variables give its square).
-bool KING_ATTACKED(bool side);
+bool king_attacked(bool side);
 
 // Tests turn this off to prove that the pin_free shortcut never changes a list.
 extern bool pin_shortcut_enabled;

@@ -1,5 +1,5 @@
 #include "board/moves.h"
 
-movetype move_list[MAX_PLY + 1][MAX_MOVES + 1];
+Move move_list[MAX_PLY + 1][MAX_MOVES + 1];
 int16_t move_count[MAX_PLY + 1];
 int16_t max_moves[MAX_PLY + 1];

@@ -9,7 +9,7 @@
 // One move: the two squares and the search-order class. Class 1 a capture of
 // a piece other than a pawn, or a promotion; 2 a capture of a pawn (en passant
 // included); 3 a quiet move (castling included).
-struct movetype {
+struct Move {
     int8_t from_file;
     int8_t from_rank;
     int8_t to_file;
@@ -18,7 +18,7 @@ struct movetype {
 };
 
 // move_list[p][1..move_count[p]]: the legal moves at ply p in generation order.
-extern movetype move_list[MAX_PLY + 1][MAX_MOVES + 1];
+extern Move move_list[MAX_PLY + 1][MAX_MOVES + 1];
 // Result of the last generation at ply p: n >= 1 moves, -1 mated, -2 stalemated.
 extern int16_t move_count[MAX_PLY + 1];
 // Per ply, the largest positive move_count seen in the current search.
@@ -26,21 +26,21 @@ extern int16_t max_moves[MAX_PLY + 1];
 
 // Appends the coordinate text of the move's squares, such as "e2e4": each
 // square as its file letter (code file + 96) and rank digit (code rank + 48).
-inline void APPEND_MOVE_TEXT(std::string& text, const movetype& move) {
+inline void append_move_text(std::string& text, const Move& move) {
     text += static_cast<char>(move.from_file + 96);
     text += static_cast<char>(move.from_rank + 48);
     text += static_cast<char>(move.to_file + 96);
     text += static_cast<char>(move.to_rank + 48);
 }
 
-inline std::string MOVE_TEXT(const movetype& move) {
+inline std::string move_text(const Move& move) {
     std::string text;
-    APPEND_MOVE_TEXT(text, move);
+    append_move_text(text, move);
     return text;
 }
 
 // The four square fields are equal; `order` is not compared.
-inline bool SAME_SQUARES(const movetype& a, const movetype& b) {
+inline bool same_squares(const Move& a, const Move& b) {
     return a.from_file == b.from_file && a.from_rank == b.from_rank && a.to_file == b.to_file &&
            a.to_rank == b.to_rank;
 }

@@ -3,8 +3,8 @@
 #include <cstring>
 
 // The border is OFFBOARD from the start, before the first new game.
-positiontype board = [] {
-    positiontype b{};
+Board board = [] {
+    Board b{};
     for (int8_t& cell : b.cells) cell = OFFBOARD;
     for (int file = 1; file <= 8; ++file)
         for (int rank = 1; rank <= 8; ++rank) b[file][rank] = EMPTY;
@@ -17,31 +17,31 @@ bool a1_rook_moved, h1_rook_moved, a8_rook_moved, h8_rook_moved;
 int8_t ep_file[MAX_PLY + 1];
 int16_t white_material, black_material;
 int16_t halfmove_clock, game_ply;
-imagetype history[HISTORY_SIZE + 1];
-imagetype opponent_history[HISTORY_SIZE + 1];
+BoardImage history[HISTORY_SIZE + 1];
+BoardImage opponent_history[HISTORY_SIZE + 1];
 
-imagetype FILLER_IMAGE() {
-    imagetype filler{};
+BoardImage filler_image() {
+    BoardImage filler{};
     std::memcpy(filler.data(), "jotain", 6);
     return filler;
 }
 
-void CLEAR_BOARD() {
+void clear_board() {
     for (int8_t& cell : board.cells) cell = OFFBOARD;
     for (int file = 1; file <= 8; ++file)
         for (int rank = 1; rank <= 8; ++rank) board[file][rank] = EMPTY;
 }
 
-void RESET_HISTORIES_AND_MATERIAL() {
+void reset_histories_and_material() {
     white_material = 500;
     black_material = 500;
-    const imagetype filler = FILLER_IMAGE();
+    const BoardImage filler = filler_image();
     for (int i = 1; i <= HISTORY_SIZE; ++i) history[i] = filler;
     for (int i = 1; i <= HISTORY_SIZE; ++i) opponent_history[i] = filler;
 }
 
-void SET_START_BOARD() {
-    CLEAR_BOARD();
+void set_start_board() {
+    clear_board();
     static const int8_t back_rank[9] = {0, ROOK, KNIGHT, BISHOP, QUEEN, KING, BISHOP, KNIGHT, ROOK};
     for (int file = 1; file <= 8; ++file) board[file][2] = PAWN;
     for (int file = 1; file <= 8; ++file) board[file][1] = back_rank[file];
@@ -62,7 +62,7 @@ void SET_START_BOARD() {
     halfmove_clock = 0;
 }
 
-void CALCMAT() {
+void count_material() {
     static const int16_t value[7] = {0, 0, 900, 500, 300, 300, 100};
     int white = 0;
     int black = 0;
@@ -86,15 +86,15 @@ void CALCMAT() {
     black_material = static_cast<int16_t>(black);
 }
 
-imagetype BOARD_IMAGE() {
-    imagetype image;
+BoardImage board_image() {
+    BoardImage image;
     int i = 0;
     for (int file = 1; file <= 8; ++file)
         for (int rank = 1; rank <= 8; ++rank) image[i++] = static_cast<char>(board[file][rank] + 75);
     return image;
 }
 
-void PUSH_HISTORY(imagetype (&hist)[HISTORY_SIZE + 1], const imagetype& image) {
+void push_history(BoardImage (&hist)[HISTORY_SIZE + 1], const BoardImage& image) {
     for (int i = HISTORY_SIZE; i >= 2; --i) hist[i] = hist[i - 1];
     hist[1] = image;
 }

@@ -11,31 +11,31 @@
 // Two rings of OFFBOARD squares surround it, so that a knight's or a slider's
 // step off the edge reads OFFBOARD instead of leaving the array: every index
 // from -1 to 10 is inside the storage.
-struct positiontype {
+struct Board {
     static constexpr int WIDTH = 12;
     static constexpr int PAD = 1;  // storage index = coordinate + 1: -1..10 fit in 0..11
     int8_t cells[WIDTH * WIDTH];
 
-    struct file_view {
+    struct FileView {
         int8_t* base;
         int8_t& operator[](int rank) const { return base[rank]; }
     };
-    struct const_file_view {
+    struct ConstFileView {
         const int8_t* base;
         const int8_t& operator[](int rank) const { return base[rank]; }
     };
-    file_view operator[](int file) { return file_view{cells + (file + PAD) * WIDTH + PAD}; }
-    const_file_view operator[](int file) const {
-        return const_file_view{cells + (file + PAD) * WIDTH + PAD};
+    FileView operator[](int file) { return FileView{cells + (file + PAD) * WIDTH + PAD}; }
+    ConstFileView operator[](int file) const {
+        return ConstFileView{cells + (file + PAD) * WIDTH + PAD};
     }
 };
 
 // 64 characters, one per square in the order a1..a8, b1..b8, ..., h8, each the
 // piece code + 75. A history entry may instead hold the filler "jotain"
 // (padded with NULs), which never equals an image.
-using imagetype = std::array<char, 64>;
+using BoardImage = std::array<char, 64>;
 
-extern positiontype board;
+extern Board board;
 // Square of each king; equal to where the code 1 / -1 stands whenever moves
 // are generated or positions evaluated.
 extern int8_t white_king_file, white_king_rank;
@@ -46,34 +46,34 @@ extern bool white_king_moved, black_king_moved;
 extern bool a1_rook_moved, h1_rook_moved, a8_rook_moved, h8_rook_moved;
 // Per search ply: file of the pawn that just advanced two squares, 100 for none.
 extern int8_t ep_file[MAX_PLY + 1];
-// Piece values without the king, recounted only by CALCMAT: during a search
+// Piece values without the king, recounted only by count_material: during a search
 // they describe the root position.
 extern int16_t white_material, black_material;
 // Plies since the last pawn move or capture; half-moves played in the game.
 extern int16_t halfmove_clock, game_ply;
 // Board images after the engine's moves (history) and after the opponent's
 // (opponent_history); entry 1 the newest, entries 1..52.
-extern imagetype history[HISTORY_SIZE + 1];
-extern imagetype opponent_history[HISTORY_SIZE + 1];
+extern BoardImage history[HISTORY_SIZE + 1];
+extern BoardImage opponent_history[HISTORY_SIZE + 1];
 
-// The filler that SET_INITIAL_POS writes into every history entry.
-imagetype FILLER_IMAGE();
+// The filler that start_new_game writes into every history entry.
+BoardImage filler_image();
 
 // The board-level steps of a new game, in their order: material 500/500,
 // both histories filled with the filler (steps 3, 5, 6), then board emptied
 // and the start position written, kings, en-passant files, castling flags and
 // counters (steps 9, 10, 12 to 15).
-void RESET_HISTORIES_AND_MATERIAL();
-void SET_START_BOARD();
+void reset_histories_and_material();
+void set_start_board();
 
 // Recounts both material totals from the board and re-locates both kings.
-void CALCMAT();
+void count_material();
 
 // The board image of the current position.
-imagetype BOARD_IMAGE();
+BoardImage board_image();
 
 // Entries 51..1 move to 52..2 (the oldest is dropped); entry 1 := image.
-void PUSH_HISTORY(imagetype (&hist)[HISTORY_SIZE + 1], const imagetype& image);
+void push_history(BoardImage (&hist)[HISTORY_SIZE + 1], const BoardImage& image);
 
 // Clears the whole board storage: every square 0, the border OFFBOARD.
-void CLEAR_BOARD();
+void clear_board();

@@ -11,8 +11,8 @@ uint16_t last_hour, last_min, last_sec, last_hsec;
 int32_t node_units;
 int32_t node_hundreds;
 
-void TIME_ACCOUNTING() {
-    const clock_reading now = READ_CLOCK();
+void update_elapsed_time() {
+    const ClockReading now = read_clock();
     clock_hour = now.hour;
     clock_min = now.min;
     clock_sec = now.sec;
@@ -24,8 +24,8 @@ void TIME_ACCOUNTING() {
     elapsed_cs = static_cast<int32_t>(static_cast<int64_t>(elapsed_cs) + now_cs - last_cs);
 }
 
-void READ_LAST_CLOCK() {
-    const clock_reading now = READ_CLOCK();
+void mark_last_reading() {
+    const ClockReading now = read_clock();
     last_hour = now.hour;
     last_min = now.min;
     last_sec = now.sec;

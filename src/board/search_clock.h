@@ -23,7 +23,7 @@ extern int32_t node_hundreds;
 // Reads the time of day and adds the centiseconds since the last reading to
 // elapsed_cs. Only seconds and hundredths count, so a gap of a minute or more
 // is counted short by whole minutes. Does not move the last reading forward.
-void TIME_ACCOUNTING();
+void update_elapsed_time();
 
 // Reads the time of day into last_hour .. last_hsec.
-void READ_LAST_CLOCK();
+void mark_last_reading();

@@ -7,32 +7,32 @@
 #include "driver/player_move.h"
 #include "platform/random.h"
 
-bltype book[BOOK_SLOTS + 1];
+BookSlot book[BOOK_SLOTS + 1];
 
-void BOOK_CREATE() {
+void create_book() {
     for (int i = 1; i <= BOOK_SLOTS; ++i) {
         book[i] = new std::string(book_lines[i]);
         book[i]->reserve(MAX_TEXT);
     }
 }
 
-void BOOK_RELEASE() {
+void release_book() {
     for (int i = 1; i <= BOOK_SLOTS; ++i) {
         delete book[i];
         book[i] = nullptr;
     }
 }
 
-void BOOK_SHUFFLE() {
+void shuffle_book() {
     // Each shuffle goes on from the order the previous one left. The slots
     // stay where they are; only their texts change places.
     for (int i = 1; i <= BOOK_SLOTS; ++i) {
-        const int j = RANDOM(BOOK_SLOTS) + 1;
+        const int j = random_below(BOOK_SLOTS) + 1;
         if (j != i) std::swap(*book[i], *book[j]);
     }
 }
 
-bool BOOK_PROBE(movetype& move) {
+bool probe_book(Move& move) {
     if (game_ply >= 16) return false;
     const std::string_view played = game_line;
     const std::size_t k = played.size();

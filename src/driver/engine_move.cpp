@@ -33,25 +33,25 @@
 #include "search/root.h"
 
 int16_t losing_streak;
-compute_operation turn_search = COMPUTE;
+SearchFunction turn_search = search_root;
 
 namespace {
 
 // A book line can offer a move of the wrong side when "white", "black" or
 // "go" changed the side to move; only a legal move of the side to move is
 // played.
-bool BOOK_MOVE_IS_LEGAL(const movetype& move) {
-    SEARCHLEGMVS(white_to_move, 1);
+bool is_legal_book_move(const Move& move) {
+    generate_legal_moves(white_to_move, 1);
     for (int i = 1; i <= move_count[1]; ++i)
-        if (SAME_SQUARES(move_list[1][i], move)) return true;
+        if (same_squares(move_list[1][i], move)) return true;
     return false;
 }
 
 // The line that announces the engine's side mated: the engine plays Black
 // exactly when the opponent is White.
-const char* ENGINE_MATED_LINE() { return opponent_is_white ? "1-0 {White mates}" : "0-1 {Black mates}"; }
+const char* engine_mated_line() { return opponent_is_white ? "1-0 {White mates}" : "0-1 {Black mates}"; }
 
-bool LONE_MINOR_ON_BOARD() {
+bool lone_minor_on_board() {
     for (int file = 1; file <= 8; ++file) {
         for (int rank = 1; rank <= 8; ++rank) {
             const int8_t code = board[file][rank];
@@ -63,14 +63,14 @@ bool LONE_MINOR_ON_BOARD() {
 
 }  // namespace
 
-void COMPUTERS_MOVE() {
+void play_engine_turn() {
     // 1. Book.
     int16_t score = 0;
-    movetype move{};
+    Move move{};
     bool from_book = false;
     if (game_ply < 16) {
-        movetype book_move{};
-        if (BOOK_PROBE(book_move) && BOOK_MOVE_IS_LEGAL(book_move)) {
+        Move book_move{};
+        if (probe_book(book_move) && is_legal_book_move(book_move)) {
             move = book_move;
             from_book = true;
         }
@@ -78,15 +78,15 @@ void COMPUTERS_MOVE() {
 
     // 2-4. Budget, search, clock.
     if (!from_book) {
-        BUDGET_BEFORE_SEARCH();
+        set_budget_before_search();
         turn_search(white_to_move, move, score, move_budget_cs);
-        CLOCK_AFTER_SEARCH();
+        charge_clock_after_search();
     }
 
     // No legal move: announce it, leave the position alone, pass the turn.
     if (!from_book && move_count[1] < 1) {
         losing_streak = score < -970 ? static_cast<int16_t>(losing_streak + 1) : 0;
-        WRITELINE(move_count[1] == -2 ? "1/2-1/2 {Stalemate}" : ENGINE_MATED_LINE());
+        write_line(move_count[1] == -2 ? "1/2-1/2 {Stalemate}" : engine_mated_line());
         white_to_move = !white_to_move;
         return;
     }
@@ -94,8 +94,8 @@ void COMPUTERS_MOVE() {
     // 5-6. Apply the move, promoting always to a queen; its text.
     const int8_t moving = board[move.from_file][move.from_rank];
     const bool promotes = (moving == PAWN && move.to_rank == 8) || (moving == -PAWN && move.to_rank == 1);
-    const std::string text = MOVE_TEXT(move) + (promotes ? "q" : "");
-    APPLY_GAME_MOVE(move, QUEEN);
+    const std::string text = move_text(move) + (promotes ? "q" : "");
+    apply_game_move(move, QUEEN);
 
     // 7. Losing streak; a book move scores 0 and ends it.
     if (score < -970)
@@ -106,40 +106,40 @@ void COMPUTERS_MOVE() {
     // 8. Exactly one of these lines. The engine resigns only while the last
     // pawn move or capture is recent; the move is then applied unprinted.
     if (losing_streak >= 6 && halfmove_clock < 70)
-        WRITELINE(opponent_is_white ? "1-0 {Black resigns}" : "0-1 {White resigns}");
+        write_line(opponent_is_white ? "1-0 {Black resigns}" : "0-1 {White resigns}");
     else
-        WRITELINE("move " + text);
+        write_line("move " + text);
 
     // 9. The move mates.
-    if (score == ROOT_MATE) WRITELINE(opponent_is_white ? "0-1 {Black mates}" : "1-0 {White mates}");
+    if (score == ROOT_MATE) write_line(opponent_is_white ? "0-1 {Black mates}" : "1-0 {White mates}");
 
     // 10-11.
-    CALCMAT();
-    PUSH_HISTORY(history, BOARD_IMAGE());
+    count_material();
+    push_history(history, board_image());
 
     // 12. Repetition, among the positions after the engine's own moves.
     int repeats = 0;
     for (int i = 2; i <= HISTORY_SIZE; ++i)
         if (history[i] == history[1]) ++repeats;
     if (repeats >= 2) {
-        WRITELINE("1/2-1/2 {draw 3 rep.}");
+        write_line("1/2-1/2 {draw 3 rep.}");
         return;
     }
 
     // 13. Fifty moves.
     if (halfmove_clock >= 100) {
-        WRITELINE("1/2-1/2 {50 moves rule}");
+        write_line("1/2-1/2 {50 moves rule}");
         return;
     }
 
     // 14. Bare kings.
     if (white_material == 0 && black_material == 0) {
-        WRITELINE("1/2-1/2 {material}");
+        write_line("1/2-1/2 {material}");
         return;
     }
 
     // 15. A lone bishop or knight; three pawns also total 300 but can win.
     if (((white_material == 300 && black_material == 0) || (white_material == 0 && black_material == 300)) &&
-        LONE_MINOR_ON_BOARD())
-        WRITELINE("1/2-1/2 {material}");
+        lone_minor_on_board())
+        write_line("1/2-1/2 {material}");
 }

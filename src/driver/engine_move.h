@@ -10,10 +10,10 @@ extern int16_t losing_streak;
 
 // Takes a book or searched move, applies it, prints it or a result line,
 // and announces mates and draws.
-void COMPUTERS_MOVE();
+void play_engine_turn();
 
-// The search the turn calls, COMPUTE unless a test puts a stand-in here
+// The search the turn calls, search_root unless a test puts a stand-in here
 // (one that sets the move, the score, move_count[1] and elapsed_cs as the
 // search does).
-using compute_operation = void (*)(bool side, movetype& move, int16_t& score, int32_t budget);
-extern compute_operation turn_search;
+using SearchFunction = void (*)(bool side, Move& move, int16_t& score, int32_t budget);
+extern SearchFunction turn_search;

@@ -7,7 +7,7 @@
 namespace {
 
 // A move from or onto a corner ends that corner's castling.
-void SET_CORNER_FLAG(int file, int rank) {
+void mark_corner_moved(int file, int rank) {
     if (file == 1 && rank == 1) a1_rook_moved = true;
     if (file == 8 && rank == 1) h1_rook_moved = true;
     if (file == 1 && rank == 8) a8_rook_moved = true;
@@ -16,7 +16,7 @@ void SET_CORNER_FLAG(int file, int rank) {
 
 }  // namespace
 
-void APPLY_GAME_MOVE(const movetype& move, int8_t promotion) {
+void apply_game_move(const Move& move, int8_t promotion) {
     const int from_file = move.from_file, from_rank = move.from_rank;
     const int to_file = move.to_file, to_rank = move.to_rank;
     const int8_t moving = board[from_file][from_rank];
@@ -36,8 +36,8 @@ void APPLY_GAME_MOVE(const movetype& move, int8_t promotion) {
         black_king_file = move.to_file;
         black_king_rank = move.to_rank;
     }
-    SET_CORNER_FLAG(from_file, from_rank);
-    SET_CORNER_FLAG(to_file, to_rank);
+    mark_corner_moved(from_file, from_rank);
+    mark_corner_moved(to_file, to_rank);
 
     // Castling: the king's two-file step brings the rook round.
     if (moving == KING && to_file == from_file + 2) {
@@ -70,5 +70,5 @@ void APPLY_GAME_MOVE(const movetype& move, int8_t promotion) {
 
     white_to_move = !white_to_move;
     game_ply = static_cast<int16_t>(game_ply + 1);
-    RECORD_MOVE(move);
+    record_move(move);
 }

@@ -10,4 +10,4 @@
 // to `promotion` (2..5, the colour's sign added here), ep_file[1], an
 // en-passant capture, the side to move and game_ply, and game_line. The
 // material totals and the histories are the caller's business.
-void APPLY_GAME_MOVE(const movetype& move, int8_t promotion);
+void apply_game_move(const Move& move, int8_t promotion);

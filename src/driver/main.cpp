@@ -13,8 +13,8 @@ int main() {
 #ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
 #endif
-    START_UP(TICK_COUNT_MS());
-    MAIN_LOOP();
-    SHUT_DOWN();
+    start_up(tick_count_ms());
+    run_command_loop();
+    shut_down();
     return 0;
 }

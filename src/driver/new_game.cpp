@@ -7,16 +7,16 @@
 #include "driver/protocol.h"
 #include "driver/time_control.h"
 
-void SET_INITIAL_POS() {
+void start_new_game() {
     force_mode = false;
     time_left_cs = base_time_cs;
     losing_streak = 0;
     // Material 500 / 500 until the first recount; the histories get the
     // filler, so nothing of the new game repeats anything before it.
-    RESET_HISTORIES_AND_MATERIAL();
-    BOOK_SHUFFLE();
+    reset_histories_and_material();
+    shuffle_book();
     game_line.clear();
-    SET_START_BOARD();
+    set_start_board();
     white_to_move = true;
     opponent_is_white = true;
 }

@@ -5,4 +5,4 @@
 // 500/500, no losing streak, both histories filled with the filler, the book
 // reshuffled, the game record emptied, the start position with White to move
 // and the engine playing Black, en-passant files, castling flags and counters.
-void SET_INITIAL_POS();
+void start_new_game();

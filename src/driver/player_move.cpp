@@ -11,8 +11,8 @@
 
 std::string game_line;
 
-void RECORD_MOVE(const movetype& move) {
-    if (game_line.size() < 252) APPEND_MOVE_TEXT(game_line, move);
+void record_move(const Move& move) {
+    if (game_line.size() < 252) append_move_text(game_line, move);
 }
 
 namespace {
@@ -29,8 +29,8 @@ int16_t promotion_piece(char letter) {
 
 }  // namespace
 
-void PLAYERS_MOVE() {
-    SEARCHLEGMVS(white_to_move, 1);
+void apply_opponent_move() {
+    generate_legal_moves(white_to_move, 1);
 
     // Every character decodes to some number; only a match with a generated
     // move makes it a square, so nothing is indexed before the match.
@@ -47,7 +47,7 @@ void PLAYERS_MOVE() {
     int found = 0;
     if (line.size() >= 4) {
         for (int i = 1; i <= move_count[1]; ++i) {
-            const movetype& m = move_list[1][i];
+            const Move& m = move_list[1][i];
             if (m.from_file == from_file && m.from_rank == from_rank && m.to_file == to_file &&
                 m.to_rank == to_rank) {
                 found = i;
@@ -59,16 +59,16 @@ void PLAYERS_MOVE() {
     // "white" or "black" handed the move to the side whose opponent stands in
     // check, and taking it would leave a game without a king.
     if (found != 0) {
-        const movetype& m = move_list[1][found];
+        const Move& m = move_list[1][found];
         const int8_t target = board[m.to_file][m.to_rank];
         if (target == KING || target == -KING) found = 0;
     }
     if (found == 0) {
-        WRITELINE(("Illegal move: " + line).substr(0, 255));
+        write_line(("Illegal move: " + line).substr(0, 255));
         return;
     }
 
-    const movetype played = move_list[1][found];
-    APPLY_GAME_MOVE(played, static_cast<int8_t>(promotion));
-    PUSH_HISTORY(opponent_history, BOARD_IMAGE());
+    const Move played = move_list[1][found];
+    apply_game_move(played, static_cast<int8_t>(promotion));
+    push_history(opponent_history, board_image());
 }

@@ -11,7 +11,7 @@ extern std::string game_line;
 
 // Applies input_line as a move of the side to move, silently, or prints
 // "Illegal move: " and the line.
-void PLAYERS_MOVE();
+void apply_opponent_move();
 
 // Appends the move's four characters to game_line while it is shorter than 252.
-void RECORD_MOVE(const movetype& move);
+void record_move(const Move& move);

@@ -46,15 +46,15 @@ bool white_to_move;
 bool opponent_is_white;
 std::string input_line;
 
-void START_UP(uint64_t seed) {
-    SEED_RANDOM(seed);
-    BOOK_CREATE();
+void start_up(uint64_t seed) {
+    seed_random(seed);
+    create_book();
     move_budget_cs = 100;
     max_depth = 26;
     base_time_cs = 0;
     post_mode = false;
     input_line.reserve(MAX_TEXT + 1);
-    SET_INITIAL_POS();
+    start_new_game();
 }
 
 namespace {
@@ -63,11 +63,11 @@ bool starts_with(std::string_view line, std::string_view prefix) {
 }
 }  // namespace
 
-bool DISPATCH() {
+bool dispatch_command() {
     const std::string_view line = input_line;
     if (line == "quit") return false;
     if (line == "new") {
-        SET_INITIAL_POS();
+        start_new_game();
     } else if (line == "force") {
         force_mode = true;
     } else if (line == "xboard" || line == "hint" || line == "hard" || line == "easy") {
@@ -88,25 +88,25 @@ bool DISPATCH() {
     } else if (starts_with(line, "resu")) {
         // The interface's result line: nothing to do.
     } else if (starts_with(line, "sd ")) {
-        SD_COMMAND();
+        handle_sd_command();
     } else if (starts_with(line, "st ")) {
-        ST_COMMAND();
+        handle_st_command();
     } else if (starts_with(line, "level")) {
-        LEVEL_COMMAND();
+        handle_level_command();
     } else {
-        PLAYERS_MOVE();
+        apply_opponent_move();
     }
     return true;
 }
 
-void MAIN_LOOP() {
+void run_command_loop() {
     for (;;) {
         // The engine's side is to move exactly when white_to_move differs
         // from opponent_is_white.
-        if (!force_mode && white_to_move != opponent_is_white) COMPUTERS_MOVE();
-        if (!READLINE(input_line)) return;  // end of input: shut down as on "quit"
-        if (!DISPATCH()) return;
+        if (!force_mode && white_to_move != opponent_is_white) play_engine_turn();
+        if (!read_line(input_line)) return;  // end of input: shut down as on "quit"
+        if (!dispatch_command()) return;
     }
 }
 
-void SHUT_DOWN() { BOOK_RELEASE(); }
+void shut_down() { release_book(); }

@@ -16,10 +16,10 @@ extern bool opponent_is_white;
 extern std::string input_line;
 
 // Start-up: seed, book, default settings, new game. Prints nothing.
-void START_UP(uint64_t seed);
+void start_up(uint64_t seed);
 // The main loop until "quit" or end of input.
-void MAIN_LOOP();
+void run_command_loop();
 // Dispatches input_line by the command table. Returns false on "quit".
-bool DISPATCH();
+bool dispatch_command();
 // Releases the book.
-void SHUT_DOWN();
+void shut_down();

@@ -13,7 +13,7 @@ int16_t increment_cs;
 int16_t level_moves;
 int32_t level_base_cs;
 
-int32_t CONVERT_NUMBER(std::string_view text) {
+int32_t convert_number(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
     bool negative = false;
@@ -57,21 +57,21 @@ int32_t CONVERT_NUMBER(std::string_view text) {
     return static_cast<int32_t>(value);
 }
 
-void SD_COMMAND() {
+void handle_sd_command() {
     input_line[0] = ' ';
     input_line[1] = ' ';
-    max_depth = static_cast<int16_t>(CONVERT_NUMBER(input_line));
+    max_depth = static_cast<int16_t>(convert_number(input_line));
 }
 
-void ST_COMMAND() {
+void handle_st_command() {
     input_line[0] = ' ';
     input_line[1] = ' ';
     // st 10 gives 995; a huge count wraps in 32 bits instead of overflowing.
-    const int64_t budget = int64_t{CONVERT_NUMBER(input_line)} * 100 - 5;
+    const int64_t budget = int64_t{convert_number(input_line)} * 100 - 5;
     move_budget_cs = static_cast<int32_t>(budget);
 }
 
-void LEVEL_COMMAND() {
+void handle_level_command() {
     // The line is "level MPS BASE INC" with single blanks; BASE is minutes or
     // minutes:seconds, INC seconds. Positions count from 1 as in the line, and
     // every scan stops at the end of the line, so a line cut short gives 0 for
@@ -90,7 +90,7 @@ void LEVEL_COMMAND() {
             ++pos;
         } while (!blank_or_end(pos));
     }
-    level_moves = static_cast<int16_t>(CONVERT_NUMBER(text));
+    level_moves = static_cast<int16_t>(convert_number(text));
 
     // 4-6. BASE in whole minutes; the ":seconds" are skipped.
     text.clear();
@@ -105,13 +105,13 @@ void LEVEL_COMMAND() {
             }
         } while (!blank_or_end(pos));
     }
-    level_base_cs = static_cast<int32_t>(int64_t{CONVERT_NUMBER(text)} * 6000);
+    level_base_cs = static_cast<int32_t>(int64_t{convert_number(text)} * 6000);
 
     // 7-8. INC: everything up to the blank after BASE is blanked and the rest
     // of the line converted; both results are kept in 16 bits.
     const std::size_t blanked = pos < length ? pos : length;
     for (std::size_t i = 0; i < blanked; ++i) input_line[i] = ' ';
-    increment_cs = static_cast<int16_t>(CONVERT_NUMBER(input_line));
+    increment_cs = static_cast<int16_t>(convert_number(input_line));
     increment_cs = static_cast<int16_t>(increment_cs * 100);
 
     // 9-11. A move count gives a budget per move and stops the clock; a count
@@ -124,11 +124,11 @@ void LEVEL_COMMAND() {
     base_time_cs = time_left_cs;
 }
 
-void BUDGET_BEFORE_SEARCH() {
+void set_budget_before_search() {
     if (time_left_cs > 0) move_budget_cs = time_left_cs / 36 + (increment_cs * 5) / 6;
 }
 
-void CLOCK_AFTER_SEARCH() {
+void charge_clock_after_search() {
     if (time_left_cs > 0)
         time_left_cs = static_cast<int32_t>(int64_t{time_left_cs} - elapsed_cs + increment_cs);
 }

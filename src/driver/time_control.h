@@ -22,15 +22,15 @@ extern int32_t level_base_cs;
 // The whole text as a number, or 0: blanks and tabs skipped, one sign,
 // digits ("$" or "0x" hex, "%" binary, "&" octal); anything else after the
 // number, no digit, or a value outside signed 32 bits gives 0.
-int32_t CONVERT_NUMBER(std::string_view text);
+int32_t convert_number(std::string_view text);
 
 // Handlers of the lines beginning "sd ", "st " and "level"; they read and
 // blank parts of input_line.
-void SD_COMMAND();
-void ST_COMMAND();
-void LEVEL_COMMAND();
+void handle_sd_command();
+void handle_st_command();
+void handle_level_command();
 
 // The engine's turn around a search: the budget before it while the clock
 // runs, and the debit and increment after it.
-void BUDGET_BEFORE_SEARCH();
-void CLOCK_AFTER_SEARCH();
+void set_budget_before_search();
+void charge_clock_after_search();

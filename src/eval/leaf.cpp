@@ -20,11 +20,11 @@ inline void add(int term) { eval_score = static_cast<int16_t>(eval_score + term)
 
 // True when some capture or promotion among the replies at `ply` lands on
 // the square (file, rank).
-bool RECAPTURE_ON(int16_t ply, int8_t file, int8_t rank) {
+bool recapture_on(int16_t ply, int8_t file, int8_t rank) {
     const int n = move_count[ply];
-    const movetype* list = move_list[ply];
+    const Move* list = move_list[ply];
     for (int i = 1; i <= n; ++i) {
-        const movetype& r = list[i];
+        const Move& r = list[i];
         if ((r.order == 1 || r.order == 2) && r.to_file == file && r.to_rank == rank) return true;
     }
     return false;
@@ -32,11 +32,11 @@ bool RECAPTURE_ON(int16_t ply, int8_t file, int8_t rank) {
 
 }  // namespace
 
-int16_t EVAL_LEAFS(bool side, int16_t ply) {
+int16_t evaluate_leaf(bool side, int16_t ply) {
     int16_t best = side ? WORST_FOR_WHITE : WORST_FOR_BLACK;
     const int16_t entry_score = eval_score;
 
-    STATIC_SCORE(ply);
+    add_static_score(ply);
     const int16_t static_score = eval_score;
     const int16_t bound = ply_best[ply - 1];
     const int count = move_count[ply];
@@ -58,7 +58,7 @@ int16_t EVAL_LEAFS(bool side, int16_t ply) {
 
     for (int pass = 1; pass <= 2; ++pass) {
         for (int i = 1; i <= count; ++i) {
-            const movetype m = move_list[ply][i];
+            const Move m = move_list[ply][i];
             if (m.order != pass) continue;
 
             const int8_t mover = board[m.from_file][m.from_rank];
@@ -105,13 +105,13 @@ int16_t EVAL_LEAFS(bool side, int16_t ply) {
             }
 
             // The opponent's answers decide what the move is worth.
-            SEARCHLEGMVS(!side, next);
+            generate_legal_moves(!side, next);
             const int replies = move_count[next];
             if (replies == -2) {
                 eval_score = 0;
             } else if (replies == -1) {
                 eval_score = static_cast<int16_t>(side ? MATE_SCORE - ply : ply - MATE_SCORE);
-            } else if (RECAPTURE_ON(next, m.to_file, m.to_rank)) {
+            } else if (recapture_on(next, m.to_file, m.to_rank)) {
                 if (promoted)
                     add((side ? -900 : 900) + q);
                 else if (mover > 0 && mover != KING)

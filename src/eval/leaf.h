@@ -6,4 +6,4 @@
 // The value of the leaf at `ply` with `side` to move (true = White), whose
 // legal moves are in move_list[ply]. eval_score, the board and the king
 // squares are as on entry when it returns.
-int16_t EVAL_LEAFS(bool side, int16_t ply);
+int16_t evaluate_leaf(bool side, int16_t ply);

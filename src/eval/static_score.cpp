@@ -80,7 +80,7 @@ constexpr std::array<int8_t, 64> WHITE_KNIGHT_VALUE = make_knight_values(true);
 constexpr std::array<int8_t, 64> BLACK_KNIGHT_VALUE = make_knight_values(false);
 
 // The pieces these terms look at.
-struct pieces {
+struct PieceSets {
     squareset white_pawns = 0, black_pawns = 0, white_knights = 0, black_knights = 0;
 };
 
@@ -94,8 +94,8 @@ inline uint64_t bytes_equal(uint64_t word, int8_t code) {
 // A file's byte flags (bit 7 of byte rank - 1) as squares of that file.
 inline squareset on_file(uint64_t flags, int file) { return (flags >> 7) << (file - 1); }
 
-pieces READ_PIECES() {
-    pieces p;
+PieceSets read_piece_sets() {
+    PieceSets p;
     for (int f = 1; f <= 8; ++f) {
         uint64_t word;
         std::memcpy(&word, &board[f][1], 8);  // ranks 1..8 of the file, rank 1 lowest
@@ -175,7 +175,7 @@ int endgame_terms() {
 
 // Knights on the edge: the first two and last two ranks, and the a- and
 // h-files; a corner knight counts under its rank and under its file.
-int knight_terms(const pieces& p) {
+int knight_terms(const PieceSets& p) {
     int t = 0;
     for (squareset s = p.white_knights; s; s &= s - 1) t += WHITE_KNIGHT_VALUE[std::countr_zero(s)];
     for (squareset s = p.black_knights; s; s &= s - 1) t += BLACK_KNIGHT_VALUE[std::countr_zero(s)];
@@ -183,7 +183,7 @@ int knight_terms(const pieces& p) {
 }
 
 // Advanced pawns: White's on ranks 5..7, Black's on ranks 4..2.
-int pawn_advance_terms(const pieces& p) {
+int pawn_advance_terms(const PieceSets& p) {
     const uint64_t w = counts_per_rank(p.white_pawns), b = counts_per_rank(p.black_pawns);
     return 10 * on_rank(w, 5) + 20 * on_rank(w, 6) + 30 * on_rank(w, 7) - 10 * on_rank(b, 4) -
            20 * on_rank(b, 3) - 30 * on_rank(b, 2);
@@ -203,18 +203,18 @@ int neighbour_count(squareset pawns) {
 
 }  // namespace
 
-void STATIC_SCORE(int16_t ply) {
+void add_static_score(int16_t ply) {
     // How far the pieces moved along the line: 2 per rank, towards rank 8
     // for White.
     int advance = 0;
     for (int i = 1; i < ply; ++i) {
-        const movetype& m = move_list[i][line_index[i]];
+        const Move& m = move_list[i][line_index[i]];
         advance += m.to_rank - m.from_rank;
     }
     int total = 2 * advance;
 
     // A little noise, then the root move's own bonus.
-    total += RANDOM(7) - 3;
+    total += random_below(7) - 3;
     total += root_move_bonus;
 
     // The threat bonus counts for the side to move at the root.
@@ -232,7 +232,7 @@ void STATIC_SCORE(int16_t ply) {
     if (white_material > 2900 && black_material > 2900) total += opening_terms();
     if (white_material < 1600 && black_material < 1600) total += endgame_terms();
 
-    const pieces p = READ_PIECES();
+    const PieceSets p = read_piece_sets();
     total += knight_terms(p);
     total += pawn_advance_terms(p);
     total += 14 * (neighbour_count(p.white_pawns) - neighbour_count(p.black_pawns));

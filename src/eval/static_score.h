@@ -7,4 +7,4 @@
 // line advancement, one draw of noise and the root-move bonus, the threat
 // bonus, mobility, the opening / middlegame rows, the endgame king terms,
 // knights, pawn advancement and pawn neighbours.
-void STATIC_SCORE(int16_t ply);
+void add_static_score(int16_t ply);

@@ -3,19 +3,19 @@
 #include <chrono>
 
 namespace {
-clock_source current_source = nullptr;
+ClockSource current_source = nullptr;
 }
 
-uint64_t TICK_COUNT_MS() {
+uint64_t tick_count_ms() {
     using namespace std::chrono;
     return static_cast<uint64_t>(
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-clock_reading READ_CLOCK() {
+ClockReading read_clock() {
     if (current_source != nullptr) return current_source();
-    uint64_t ms = TICK_COUNT_MS();
-    clock_reading r;
+    uint64_t ms = tick_count_ms();
+    ClockReading r;
     r.hsec = static_cast<uint16_t>((ms / 10) % 100);
     r.sec = static_cast<uint16_t>((ms / 1000) % 60);
     r.min = static_cast<uint16_t>((ms / 60000) % 60);
@@ -23,4 +23,4 @@ clock_reading READ_CLOCK() {
     return r;
 }
 
-void SET_CLOCK_SOURCE(clock_source source) { current_source = source; }
+void set_clock_source(ClockSource source) { current_source = source; }

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-struct clock_reading {
+struct ClockReading {
     uint16_t hour;
     uint16_t min;
     uint16_t sec;
@@ -12,12 +12,12 @@ struct clock_reading {
 
 // The current reading. By default taken from a monotonic clock, so that a
 // change of the system time cannot disturb a search.
-clock_reading READ_CLOCK();
+ClockReading read_clock();
 
-// Test seam: every READ_CLOCK returns source() instead; null restores the
+// Test seam: every read_clock returns source() instead; null restores the
 // monotonic clock.
-using clock_source = clock_reading (*)();
-void SET_CLOCK_SOURCE(clock_source source);
+using ClockSource = ClockReading (*)();
+void set_clock_source(ClockSource source);
 
 // Milliseconds of the monotonic clock, for seeding and for tools.
-uint64_t TICK_COUNT_MS();
+uint64_t tick_count_ms();

@@ -23,7 +23,7 @@ int next_char() {
 
 }  // namespace
 
-bool READLINE(std::string& line) {
+bool read_line(std::string& line) {
     line.clear();
     bool any = false;
     bool cr_pending = false;  // a CR seen, kept back until we know what follows
@@ -47,7 +47,7 @@ bool READLINE(std::string& line) {
     return any;
 }
 
-void WRITELINE(std::string_view line) {
+void write_line(std::string_view line) {
     if (use_strings) {
         if (string_output != nullptr) {
             string_output->append(line);
@@ -60,14 +60,14 @@ void WRITELINE(std::string_view line) {
     std::fflush(stdout);
 }
 
-void CONSOLE_USE_STRINGS(std::string_view input, std::string* output) {
+void console_use_strings(std::string_view input, std::string* output) {
     use_strings = true;
     string_input = input;
     string_pos = 0;
     string_output = output;
 }
 
-void CONSOLE_USE_STDIO() {
+void console_use_stdio() {
     use_strings = false;
     string_input = {};
     string_pos = 0;

@@ -8,13 +8,13 @@
 // dropped, only the first 255 characters kept (the rest of that line is read
 // and discarded). Returns false at end of input when no character was read.
 // `line` keeps its capacity, so a reserved string is never reallocated.
-bool READLINE(std::string& line);
+bool read_line(std::string& line);
 
 // Writes `line` and a line break, and flushes at once.
-void WRITELINE(std::string_view line);
+void write_line(std::string_view line);
 
 // Test seam: read from `input` and append every written line (with its "\n")
 // to `*output` instead of the standard streams.
-void CONSOLE_USE_STRINGS(std::string_view input, std::string* output);
+void console_use_strings(std::string_view input, std::string* output);
 // Back to standard input and output.
-void CONSOLE_USE_STDIO();
+void console_use_stdio();

@@ -4,7 +4,7 @@ namespace {
 uint64_t random_state = 0x9E3779B97F4A7C15ull;
 }
 
-void SEED_RANDOM(uint64_t seed) {
+void seed_random(uint64_t seed) {
     // splitmix64 of the seed, so that close seeds give unrelated sequences;
     // xorshift needs a state other than 0.
     uint64_t z = seed + 0x9E3779B97F4A7C15ull;
@@ -14,7 +14,7 @@ void SEED_RANDOM(uint64_t seed) {
     random_state = z != 0 ? z : 0x9E3779B97F4A7C15ull;
 }
 
-int RANDOM(int n) {
+int random_below(int n) {
     // xorshift64*: a few instructions per draw, which matters at every leaf.
     random_state ^= random_state >> 12;
     random_state ^= random_state << 25;

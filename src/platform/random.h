@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // Seeds the generator; the same seed gives the same sequence.
-void SEED_RANDOM(uint64_t seed);
+void seed_random(uint64_t seed);
 
 // A number uniform in 0..n-1 (n >= 1).
-int RANDOM(int n);
+int random_below(int n);

@@ -13,7 +13,7 @@
 namespace search_detail {
 
 // What unmaking needs: the two square contents before the move.
-struct undo_info {
+struct UndoInfo {
     int8_t moving;
     int8_t captured;
 };
@@ -38,7 +38,7 @@ inline int capture_gain(int8_t captured, int t) {
 
 // Makes m, made at `ply` (the replies live at ply + 1). t = trade_bonus div
 // ply; capture_extra is added on top of a capture of a piece.
-inline undo_info MAKE_LINE_MOVE(const movetype& m, int ply, int capture_extra) {
+inline UndoInfo make_line_move(const Move& m, int ply, int capture_extra) {
     const int8_t ff = m.from_file, fr = m.from_rank, tf = m.to_file, tr = m.to_rank;
     const int8_t captured = board[tf][tr];
     const int8_t moving = board[ff][fr];
@@ -92,11 +92,11 @@ inline undo_info MAKE_LINE_MOVE(const movetype& m, int ply, int capture_extra) {
     if (moving == PAWN && tr == 8) board[tf][tr] = QUEEN;
     if (moving == -PAWN && tr == 1) board[tf][tr] = -QUEEN;
 
-    return undo_info{moving, captured};
+    return UndoInfo{moving, captured};
 }
 
 // Takes m back; eval_score and ep_file are the caller's business.
-inline void UNMAKE_LINE_MOVE(const movetype& m, const undo_info& u) {
+inline void unmake_line_move(const Move& m, const UndoInfo& u) {
     const int8_t ff = m.from_file, fr = m.from_rank, tf = m.to_file, tr = m.to_rank;
     board[ff][fr] = u.moving;
     board[tf][tr] = u.captured;
@@ -128,7 +128,7 @@ inline void UNMAKE_LINE_MOVE(const movetype& m, const undo_info& u) {
 }
 
 // The position after a move repeats an entry of `hist` (entries 1..52).
-inline bool REPEATS(const imagetype& image, const imagetype (&hist)[HISTORY_SIZE + 1]) {
+inline bool image_in_history(const BoardImage& image, const BoardImage (&hist)[HISTORY_SIZE + 1]) {
     for (int j = 1; j <= HISTORY_SIZE; ++j)
         if (hist[j] == image) return true;
     return false;

@@ -15,7 +15,7 @@
 #include "search/make.h"
 #include "search/state.h"
 
-imagetype position_image;
+BoardImage position_image;
 
 using namespace search_detail;
 
@@ -23,10 +23,10 @@ namespace {
 
 // Moves the first entry from `start` on that has the killer's squares into
 // the front slot, marked as class 1; the displaced entry takes its place.
-inline void PROMOTE_KILLER(movetype* list, int count, int start, const movetype& killer, int& front) {
+inline void promote_killer(Move* list, int count, int start, const Move& killer, int& front) {
     for (int j = start; j <= count; ++j) {
-        if (SAME_SQUARES(list[j], killer)) {
-            const movetype found = list[j];
+        if (same_squares(list[j], killer)) {
+            const Move found = list[j];
             list[j] = list[front];
             list[front] = found;
             list[front].order = 1;
@@ -37,14 +37,14 @@ inline void PROMOTE_KILLER(movetype* list, int count, int start, const movetype&
 }
 
 // Replies allowed at ply q before a line counts as forcing.
-inline int FORCING_LIMIT(int q) { return max_moves[q] > 9 ? max_moves[q] / 5 : 1; }
+inline int forcing_limit(int q) { return max_moves[q] > 9 ? max_moves[q] / 5 : 1; }
 
 }  // namespace
 
-int16_t EVALUATE(bool side, int16_t ply, int16_t extension) {
+int16_t search_node(bool side, int16_t ply, int16_t extension) {
     if (ply > 2) ply_best[ply] = ply_best[ply - 2];
 
-    movetype* const list = move_list[ply];
+    Move* const list = move_list[ply];
     const int count = move_count[ply];
 
     // Few legal moves push the horizon one ply further.
@@ -55,8 +55,8 @@ int16_t EVALUATE(bool side, int16_t ply, int16_t extension) {
     }
 
     int front = 1;
-    if (count > 1) PROMOTE_KILLER(list, count, 2, killer_1[ply], front);
-    if (count > 3) PROMOTE_KILLER(list, count, 3, killer_2[ply], front);
+    if (count > 1) promote_killer(list, count, 2, killer_1[ply], front);
+    if (count > 3) promote_killer(list, count, 3, killer_2[ply], front);
 
     int16_t best = side ? WORST_FOR_WHITE : WORST_FOR_BLACK;
     bool cut_off = false;
@@ -68,14 +68,14 @@ int16_t EVALUATE(bool side, int16_t ply, int16_t extension) {
     for (int k = 1; k <= 3; ++k) {
         for (int i = 1; i <= count; ++i) {
             if (list[i].order != k) continue;
-            const movetype m = list[i];
+            const Move m = list[i];
 
             int ext = base_extension;
             line_index[ply] = static_cast<int16_t>(i);
             if (ply == 2) threat_bonus = 0;
 
-            const undo_info undo = MAKE_LINE_MOVE(m, ply, 0);
-            SEARCHLEGMVS(!side, static_cast<int16_t>(next));
+            const UndoInfo undo = make_line_move(m, ply, 0);
+            generate_legal_moves(!side, static_cast<int16_t>(next));
             const int replies = move_count[next];
 
             // The root side's captures and promotions after the opponent's reply.
@@ -87,11 +87,11 @@ int16_t EVALUATE(bool side, int16_t ply, int16_t extension) {
 
             // A line in which the opponent had few replies at each of its
             // recent plies goes one ply deeper.
-            if ((ply & 1) != 0 && replies <= FORCING_LIMIT(next)) {
+            if ((ply & 1) != 0 && replies <= forcing_limit(next)) {
                 bool forcing = true;
                 int j = ply - 1;
                 do {
-                    if (move_count[j] > FORCING_LIMIT(j)) {
+                    if (move_count[j] > forcing_limit(j)) {
                         forcing = false;
                         break;
                     }
@@ -115,11 +115,11 @@ int16_t EVALUATE(bool side, int16_t ply, int16_t extension) {
             // Repetition of a game position, looked for at plies 2 and 3 only.
             bool repeats = false;
             if (ply == 2) {
-                position_image = BOARD_IMAGE();
-                repeats = REPEATS(position_image, opponent_history);
+                position_image = board_image();
+                repeats = image_in_history(position_image, opponent_history);
             } else if (ply == 3) {
-                position_image = BOARD_IMAGE();
-                repeats = REPEATS(position_image, history);
+                position_image = board_image();
+                repeats = image_in_history(position_image, history);
             } else {
                 position_image.fill(0);
             }
@@ -130,12 +130,12 @@ int16_t EVALUATE(bool side, int16_t ply, int16_t extension) {
             } else if (replies < 1 || iter_depth == 1) {
                 s = eval_score;
             } else if (iter_depth + ext > ply && ply <= 23) {
-                s = EVALUATE(!side, static_cast<int16_t>(next), static_cast<int16_t>(ext));
+                s = search_node(!side, static_cast<int16_t>(next), static_cast<int16_t>(ext));
             } else {
-                s = EVAL_LEAFS(!side, static_cast<int16_t>(next));
+                s = evaluate_leaf(!side, static_cast<int16_t>(next));
             }
 
-            UNMAKE_LINE_MOVE(m, undo);
+            unmake_line_move(m, undo);
 
             if (side ? s > best : s < best) {
                 best = s;

@@ -23,7 +23,7 @@
 bool stop_search;
 int16_t root_score[MAX_MOVES + 1];
 int16_t capture_bias;
-movetype predicted_move;
+Move predicted_move;
 std::string pv_text;
 bool post_mode;
 int16_t max_depth;
@@ -33,16 +33,16 @@ using namespace search_detail;
 namespace {
 
 // `a` is strictly better than `b` for the root side.
-inline bool BETTER(bool side, int a, int b) { return side ? a > b : a < b; }
+inline bool is_better(bool side, int a, int b) { return side ? a > b : a < b; }
 
-inline int DISTANCE(int file_a, int rank_a, int file_b, int rank_b) {
+inline int square_distance(int file_a, int rank_a, int file_b, int rank_b) {
     return std::abs(file_a - file_b) + std::abs(rank_a - rank_b);
 }
 
 // Root-only bonus of a move, White's view: back-rank rooks toward the
 // centre files, pieces toward the enemy king, pawn moves welcome as the game
 // goes on.
-int ROOT_MOVE_BONUS(bool side, const movetype& m, int8_t moving) {
+int compute_root_move_bonus(bool side, const Move& m, int8_t moving) {
     int bonus = 0;
     const int ff = m.from_file, fr = m.from_rank, tf = m.to_file, tr = m.to_rank;
     if (moving == ROOK && fr == 1) {
@@ -50,12 +50,12 @@ int ROOT_MOVE_BONUS(bool side, const movetype& m, int8_t moving) {
     } else if (moving == -ROOK && fr == 8) {
         bonus += ff <= 4 ? -3 + 5 * std::abs(tf - 4) : -3 + 5 * std::abs(tf - 5);
     } else if (side && (moving == KING || moving == QUEEN || moving == BISHOP || moving == KNIGHT)) {
-        bonus += DISTANCE(ff, fr, black_king_file, black_king_rank) -
-                 DISTANCE(tf, tr, black_king_file, black_king_rank);
+        bonus += square_distance(ff, fr, black_king_file, black_king_rank) -
+                 square_distance(tf, tr, black_king_file, black_king_rank);
     } else if (!side &&
                (moving == -KING || moving == -QUEEN || moving == -BISHOP || moving == -KNIGHT)) {
-        bonus += -DISTANCE(ff, fr, white_king_file, white_king_rank) +
-                 DISTANCE(tf, tr, white_king_file, white_king_rank);
+        bonus += -square_distance(ff, fr, white_king_file, white_king_rank) +
+                 square_distance(tf, tr, white_king_file, white_king_rank);
     } else if (side && moving == PAWN) {
         bonus += game_ply / 15;
     } else if (!side && moving == -PAWN) {
@@ -65,12 +65,12 @@ int ROOT_MOVE_BONUS(bool side, const movetype& m, int8_t moving) {
 }
 
 // One move of the printed line, preceded by a blank.
-void APPEND_PV_MOVE(const movetype& m) {
+void append_pv_move(const Move& m) {
     pv_text += ' ';
-    APPEND_MOVE_TEXT(pv_text, m);
+    append_move_text(pv_text, m);
 }
 
-void PRINT_THINKING(int score) {
+void print_thinking(int score) {
     const long long nodes = static_cast<long long>(node_hundreds) * 100 + node_units;
     std::string line = std::to_string(iter_depth);
     line += ' ';
@@ -80,22 +80,22 @@ void PRINT_THINKING(int score) {
     line += ' ';
     line += std::to_string(nodes);
     line += pv_text;
-    WRITELINE(line);
+    write_line(line);
 }
 
 }  // namespace
 
-void COMPUTE(bool side, movetype& move, int16_t& score, int32_t budget) {
+void search_root(bool side, Move& move, int16_t& score, int32_t budget) {
     const int16_t worst = side ? WORST_FOR_WHITE : WORST_FOR_BLACK;
 
     node_units = 0;
     node_hundreds = 0;
     root_is_black = !side;
     for (int p = 1; p <= MAX_PLY; ++p) max_moves[p] = 2;
-    READ_LAST_CLOCK();
+    mark_last_reading();
     elapsed_cs = 0;
     budget_cs = budget == 0 ? 2 : budget;
-    CALCMAT();
+    count_material();
     material_balance = static_cast<int16_t>(white_material - black_material);
     trade_bonus = static_cast<int16_t>(material_balance / 29);
     if (white_material < 1600 || black_material < 1600) {
@@ -103,14 +103,14 @@ void COMPUTE(bool side, movetype& move, int16_t& score, int32_t budget) {
     } else if (white_material > 2700 && black_material > 2700) {
         capture_bias = side ? -10 : 10;  // most pieces on: captures unwelcome
     }
-    SEARCHLEGMVS(side, 1);
+    generate_legal_moves(side, 1);
 
     const int count = move_count[1];
-    movetype* const roots = move_list[1];
+    Move* const roots = move_list[1];
     if (count > 1) {
         for (int j = 2; j <= count; ++j) {
-            if (SAME_SQUARES(roots[j], predicted_move)) {
-                const movetype swap = roots[j];
+            if (same_squares(roots[j], predicted_move)) {
+                const Move swap = roots[j];
                 roots[j] = roots[1];
                 roots[1] = swap;
                 break;
@@ -133,14 +133,14 @@ void COMPUTE(bool side, movetype& move, int16_t& score, int32_t budget) {
     while (!stop_search) {
         line_index[1] = static_cast<int16_t>(i);
         if (std::abs(root_score[i]) < MATE_FOUND) {
-            const movetype m = roots[i];
+            const Move m = roots[i];
             eval_score = material_balance;
             const int8_t moving = board[m.from_file][m.from_rank];
-            int bonus = ROOT_MOVE_BONUS(side, m, moving);
+            int bonus = compute_root_move_bonus(side, m, moving);
             root_move_bonus = static_cast<int16_t>(bonus);
 
-            const undo_info undo = MAKE_LINE_MOVE(m, 1, capture_bias);
-            SEARCHLEGMVS(!side, 2);
+            const UndoInfo undo = make_line_move(m, 1, capture_bias);
+            generate_legal_moves(!side, 2);
             if (move_count[2] == -2) eval_score = 0;
             if (move_count[2] == -1) eval_score = side ? ROOT_MATE : -ROOT_MATE;
 
@@ -150,15 +150,15 @@ void COMPUTE(bool side, movetype& move, int16_t& score, int32_t budget) {
                 root_score[i] = eval_score;
             } else {
                 ply_best[2] = side ? WORST_FOR_BLACK : WORST_FOR_WHITE;
-                position_image = BOARD_IMAGE();
-                const bool repeats = REPEATS(position_image, history);
+                position_image = board_image();
+                const bool repeats = image_in_history(position_image, history);
                 killer_score[2] = ply_best[2];
                 if (bonus > 60) bonus = 60;
                 if (bonus < -60) bonus = -60;
                 root_move_bonus = static_cast<int16_t>(bonus);
-                root_score[i] = repeats ? int16_t{0} : EVALUATE(!side, 2, 0);
+                root_score[i] = repeats ? int16_t{0} : search_node(!side, 2, 0);
                 line_goes_on = !repeats;
-                if (BETTER(side, root_score[i], ply_best[1])) ++improved_count;
+                if (is_better(side, root_score[i], ply_best[1])) ++improved_count;
             }
 
             if (time_up) {
@@ -170,18 +170,18 @@ void COMPUTE(bool side, movetype& move, int16_t& score, int32_t budget) {
                 }
             } else {
                 last_done = i;
-                if (BETTER(side, root_score[i], best)) {
+                if (is_better(side, root_score[i], best)) {
                     best = root_score[i];
                     predicted_move = pv_move_3;
                     pv_text.clear();
-                    APPEND_PV_MOVE(m);
-                    if (iter_depth > 1 && line_goes_on) APPEND_PV_MOVE(pv_move_2);
-                    if (iter_depth > 2 && line_goes_on) APPEND_PV_MOVE(pv_move_3);
-                    if (post_mode) PRINT_THINKING(side ? best : -best);
+                    append_pv_move(m);
+                    if (iter_depth > 1 && line_goes_on) append_pv_move(pv_move_2);
+                    if (iter_depth > 2 && line_goes_on) append_pv_move(pv_move_3);
+                    if (post_mode) print_thinking(side ? best : -best);
                     if (iter_depth > 1) ply_best[1] = best;
                 }
             }
-            UNMAKE_LINE_MOVE(m, undo);
+            unmake_line_move(m, undo);
         }
 
         ++i;
@@ -192,9 +192,9 @@ void COMPUTE(bool side, movetype& move, int16_t& score, int32_t budget) {
             for (int a = 1; a <= n; ++a) {
                 int b = a + 1;
                 for (int c = a + 2; c <= count; ++c)
-                    if (BETTER(side, root_score[c], root_score[b])) b = c;
-                if (BETTER(side, root_score[b], root_score[a])) {
-                    const movetype moved = roots[b];
+                    if (is_better(side, root_score[c], root_score[b])) b = c;
+                if (is_better(side, root_score[b], root_score[a])) {
+                    const Move moved = roots[b];
                     const int16_t moved_score = root_score[b];
                     for (int c = b; c > a; --c) {
                         roots[c] = roots[c - 1];
@@ -226,9 +226,9 @@ void COMPUTE(bool side, movetype& move, int16_t& score, int32_t budget) {
     if (i == 2 && time_up) iter_depth = static_cast<int16_t>(iter_depth - 1);
     int chosen = 1;
     for (int j = 2; j <= last_done; ++j)
-        if (BETTER(side, root_score[j], root_score[chosen])) chosen = j;
+        if (is_better(side, root_score[j], root_score[chosen])) chosen = j;
     move = roots[chosen];
     score = static_cast<int16_t>(side ? root_score[chosen] : -root_score[chosen]);
-    TIME_ACCOUNTING();
-    if (post_mode) PRINT_THINKING(score);
+    update_elapsed_time();
+    if (post_mode) print_thinking(score);
 }

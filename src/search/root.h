@@ -15,7 +15,7 @@ extern int16_t root_score[MAX_MOVES + 1];
 extern int16_t capture_bias;
 // Third move of the line of the root move that last became best; tried
 // first by the next search.
-extern movetype predicted_move;
+extern Move predicted_move;
 // Thinking lines are printed; set by the driver's "post" / "nopost".
 extern bool post_mode;
 // Depth setting ("sd "): the deepening stops once iter_depth exceeds it;
@@ -27,4 +27,4 @@ extern std::string pv_text;
 // Chooses a move for `side` within budget centiseconds. `move` and `score`
 // (engine's point of view) are left untouched when the side has no legal
 // move: move_count[1] is then -1 or -2 and elapsed_cs 0.
-void COMPUTE(bool side, movetype& move, int16_t& score, int32_t budget);
+void search_root(bool side, Move& move, int16_t& score, int32_t budget);

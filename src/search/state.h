@@ -29,11 +29,11 @@ extern int16_t ply_best[MAX_PLY + 1];
 extern int16_t line_index[MAX_PLY + 1];
 // Per ply: the move of the latest cut-off, the one before it, and the node's
 // best when killer_1 was stored. Kept across searches and games.
-extern movetype killer_1[MAX_PLY + 1];
-extern movetype killer_2[MAX_PLY + 1];
+extern Move killer_1[MAX_PLY + 1];
+extern Move killer_2[MAX_PLY + 1];
 extern int16_t killer_score[MAX_PLY + 1];
 // Best move of the latest ply-3 node or leaf; the ply-2 node's best reply and
 // the ply-3 move recorded with it (the printed line).
-extern movetype best_move_3;
-extern movetype pv_move_2;
-extern movetype pv_move_3;
+extern Move best_move_3;
+extern Move pv_move_2;
+extern Move pv_move_3;

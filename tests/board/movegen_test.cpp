@@ -16,7 +16,7 @@
 namespace {
 
 // "e2e4/3": the move's squares and its class.
-std::string entry(const movetype& m) {
+std::string entry(const Move& m) {
     std::string text = {static_cast<char>(m.from_file + 96), static_cast<char>(m.from_rank + 48),
                         static_cast<char>(m.to_file + 96), static_cast<char>(m.to_rank + 48), '/',
                         static_cast<char>(m.order + 48)};
@@ -31,8 +31,8 @@ std::vector<std::string> list_at(int ply) {
 
 // Generates at ply 1 for the side to move of `fen`.
 std::vector<std::string> generate(const std::string& fen) {
-    SET_POSITION(fen);
-    SEARCHLEGMVS(white_to_move, 1);
+    set_position(fen);
+    generate_legal_moves(white_to_move, 1);
     return list_at(1);
 }
 
@@ -49,17 +49,17 @@ bool has(const std::vector<std::string>& list, const std::string& squares) {
 }
 
 // Everything a generation must leave untouched.
-struct snapshot {
+struct Snapshot {
     int8_t cells[sizeof board.cells];
     int8_t kings[4];
-    snapshot() {
+    Snapshot() {
         std::memcpy(cells, board.cells, sizeof cells);
         kings[0] = white_king_file;
         kings[1] = white_king_rank;
         kings[2] = black_king_file;
         kings[3] = black_king_rank;
     }
-    bool operator==(const snapshot& other) const {
+    bool operator==(const Snapshot& other) const {
         return std::memcmp(cells, other.cells, sizeof cells) == 0 &&
                std::memcmp(kings, other.kings, sizeof kings) == 0;
     }
@@ -161,8 +161,8 @@ TEST_F(MovegenTest, CastlingConditions) {
         EXPECT_EQ(has(list, "e1c1"), c.castles) << c.label;
     }
     // The king's own flag ends both castlings; castling is a quiet move.
-    SET_POSITION("4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1");
-    SEARCHLEGMVS(true, 1);
+    set_position("4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1");
+    generate_legal_moves(true, 1);
     EXPECT_TRUE(has(list_at(1), "e1g1") && has(list_at(1), "e1c1"));
     for (const std::string& e : list_at(1)) {
         if (e.compare(0, 4, "e1g1") == 0 || e.compare(0, 4, "e1c1") == 0) {
@@ -170,7 +170,7 @@ TEST_F(MovegenTest, CastlingConditions) {
         }
     }
     white_king_moved = true;
-    SEARCHLEGMVS(true, 1);
+    generate_legal_moves(true, 1);
     EXPECT_FALSE(has(list_at(1), "e1g1") || has(list_at(1), "e1c1"));
     // Black: f8 attacked stops kingside only.
     const std::vector<std::string> black = generate("r3k2r/8/8/8/8/8/8/4KR2 b kq - 0 1");
@@ -185,7 +185,7 @@ TEST_F(MovegenTest, EnPassant) {
                                                           "e1e2", "e1d1"}));
     EXPECT_EQ(list[1], "e5d6/2");
     ep_file[1] = 100;
-    SEARCHLEGMVS(true, 1);
+    generate_legal_moves(true, 1);
     EXPECT_FALSE(has(list_at(1), "e5d6"));
     // Towards the higher file, and for Black towards both files in order.
     EXPECT_TRUE(has(generate("4k3/8/8/4Pp2/8/8/8/4K3 w - f6 0 1"), "e5f6"));
@@ -194,11 +194,11 @@ TEST_F(MovegenTest, EnPassant) {
                                                           "e8d7", "e8f8", "e8e7", "e8d8"}));
     EXPECT_EQ(list[1], "d4e3/2");
     // The generation at another ply reads that ply's file.
-    SET_POSITION("4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1");
+    set_position("4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1");
     ep_file[3] = 4;
-    SEARCHLEGMVS(true, 3);
+    generate_legal_moves(true, 3);
     EXPECT_TRUE(has(list_at(3), "e5d6"));
-    SEARCHLEGMVS(true, 1);
+    generate_legal_moves(true, 1);
     EXPECT_FALSE(has(list_at(1), "e5d6"));
     // Taking en passant must not bare the own king along the rank.
     list = generate("8/8/8/KPp4r/8/8/8/4k3 w - c6 0 1");
@@ -226,23 +226,23 @@ TEST_F(MovegenTest, MateAndStalemateLeaveMaxMovesAlone) {
         {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", -1},
     };
     for (const auto& c : cases) {
-        SET_POSITION(c.fen);
+        set_position(c.fen);
         max_moves[1] = 2;
         max_moves[4] = 2;
-        SEARCHLEGMVS(white_to_move, 1);
+        generate_legal_moves(white_to_move, 1);
         EXPECT_EQ(move_count[1], c.count) << c.fen;
         EXPECT_EQ(max_moves[1], 2) << c.fen;
-        SEARCHLEGMVS(white_to_move, 4);
+        generate_legal_moves(white_to_move, 4);
         EXPECT_EQ(move_count[4], c.count) << c.fen;
         EXPECT_EQ(max_moves[4], 2) << c.fen;
     }
     // A larger list raises the ply's maximum, a smaller one leaves it.
-    SET_POSITION(START);
+    set_position(START);
     max_moves[1] = 2;
-    SEARCHLEGMVS(true, 1);
+    generate_legal_moves(true, 1);
     EXPECT_EQ(max_moves[1], 20);
-    SET_POSITION("4k3/8/8/8/8/8/8/K7 w - - 0 1");
-    SEARCHLEGMVS(true, 1);
+    set_position("4k3/8/8/8/8/8/8/K7 w - - 0 1");
+    generate_legal_moves(true, 1);
     EXPECT_EQ(move_count[1], 3);
     EXPECT_EQ(max_moves[1], 20);
 }
@@ -291,9 +291,9 @@ TEST_F(MovegenTest, CheckTest) {
         {"4k3/8/8/8/Q7/8/8/4K3 b - - 0 1", false, true},
     };
     for (const auto& c : cases) {
-        SET_POSITION(c.fen);
-        EXPECT_EQ(KING_ATTACKED(true), c.white_attacked) << c.fen;
-        EXPECT_EQ(KING_ATTACKED(false), c.black_attacked) << c.fen;
+        set_position(c.fen);
+        EXPECT_EQ(king_attacked(true), c.white_attacked) << c.fen;
+        EXPECT_EQ(king_attacked(false), c.black_attacked) << c.fen;
     }
 }
 
@@ -304,18 +304,18 @@ TEST_F(MovegenTest, ShortcutNeverChangesAListAndThePositionIsRestored) {
     struct Walker {
         int positions = 0;
         void walk(bool side, int ply, int depth) {
-            const snapshot before;
+            const Snapshot before;
             pin_shortcut_enabled = true;
-            SEARCHLEGMVS(side, static_cast<int16_t>(ply));
-            ASSERT_TRUE(snapshot() == before) << "ply " << ply;
+            generate_legal_moves(side, static_cast<int16_t>(ply));
+            ASSERT_TRUE(Snapshot() == before) << "ply " << ply;
             const int16_t fast_count = move_count[ply];
-            movetype fast[MAX_MOVES + 1];
+            Move fast[MAX_MOVES + 1];
             std::memcpy(fast, move_list[ply], sizeof fast);
             pin_shortcut_enabled = false;
-            SEARCHLEGMVS(side, static_cast<int16_t>(ply));
-            ASSERT_TRUE(snapshot() == before) << "ply " << ply;
+            generate_legal_moves(side, static_cast<int16_t>(ply));
+            ASSERT_TRUE(Snapshot() == before) << "ply " << ply;
             ASSERT_EQ(move_count[ply], fast_count);
-            const size_t used = sizeof(movetype) * static_cast<size_t>(fast_count > 0 ? fast_count : 0);
+            const size_t used = sizeof(Move) * static_cast<size_t>(fast_count > 0 ? fast_count : 0);
             if (std::memcmp(&fast[1], &move_list[ply][1], used) != 0) {
                 std::vector<std::string> with_shortcut;
                 for (int i = 1; i <= fast_count; ++i) with_shortcut.push_back(entry(fast[i]));
@@ -324,11 +324,11 @@ TEST_F(MovegenTest, ShortcutNeverChangesAListAndThePositionIsRestored) {
             ++positions;
             if (depth == 0) return;
             for (int i = 1; i <= move_count[ply]; ++i) {
-                const movetype m = move_list[ply][i];
-                perft_undo undo;
-                PERFT_MAKE(m, ply, undo);
+                const Move m = move_list[ply][i];
+                PerftUndo undo;
+                perft_make(m, ply, undo);
                 walk(!side, ply + 1, depth - 1);
-                PERFT_UNMAKE(m, undo);
+                perft_unmake(m, undo);
                 if (testing::Test::HasFatalFailure()) return;
             }
         }
@@ -345,7 +345,7 @@ TEST_F(MovegenTest, ShortcutNeverChangesAListAndThePositionIsRestored) {
         {"8/8/8/KPp4r/8/8/8/4k3 w - c6 0 1", 3},
     };
     for (const auto& t : trees) {
-        SET_POSITION(t.fen);
+        set_position(t.fen);
         Walker walker;
         walker.walk(white_to_move, 1, t.depth);
         if (HasFatalFailure()) FAIL() << t.fen;
@@ -365,11 +365,11 @@ TEST_F(MovegenTest, SpecialMovesAreTakenBack) {
         "4k3/8/8/8/8/8/4p3/3RK3 b - - 0 1",
     };
     for (const char* fen : fens) {
-        SET_POSITION(fen);
-        const snapshot before;
+        set_position(fen);
+        const Snapshot before;
         pin_shortcut_enabled = false;
-        SEARCHLEGMVS(white_to_move, 1);
-        EXPECT_TRUE(snapshot() == before) << fen;
+        generate_legal_moves(white_to_move, 1);
+        EXPECT_TRUE(Snapshot() == before) << fen;
         EXPECT_GT(move_count[1], 0) << fen;
     }
 }

@@ -55,9 +55,9 @@ TEST_F(PerftTest, CountsOfTheDataFile) {
             unsigned long long expected = 0;
             ASSERT_EQ(std::sscanf(field.c_str(), "D%d %llu", &depth, &expected), 2) << line;
             if (expected > LEAF_LIMIT) continue;
-            SET_POSITION(fen);
+            set_position(fen);
             budget_cs = 1 << 30;
-            EXPECT_EQ(PERFT(white_to_move, 1, depth), expected) << fen << " depth " << depth;
+            EXPECT_EQ(perft(white_to_move, 1, depth), expected) << fen << " depth " << depth;
             ++checked;
         }
     }

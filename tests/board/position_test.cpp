@@ -6,14 +6,14 @@
 
 namespace {
 
-std::string image_text(const imagetype& image) { return std::string(image.begin(), image.end()); }
+std::string image_text(const BoardImage& image) { return std::string(image.begin(), image.end()); }
 
 const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 using PositionTest = EngineTest;
 
 TEST_F(PositionTest, StartBoardHasThePiecesKingsAndCounters) {
-    SET_START_BOARD();
+    set_start_board();
     const int8_t back[9] = {0, ROOK, KNIGHT, BISHOP, QUEEN, KING, BISHOP, KNIGHT, ROOK};
     for (int file = 1; file <= 8; ++file) {
         EXPECT_EQ(board[file][1], back[file]);
@@ -39,11 +39,11 @@ TEST_F(PositionTest, StartBoardHasThePiecesKingsAndCounters) {
 }
 
 TEST_F(PositionTest, MaterialIs500UntilTheFirstRecount) {
-    RESET_HISTORIES_AND_MATERIAL();
-    SET_START_BOARD();
+    reset_histories_and_material();
+    set_start_board();
     EXPECT_EQ(white_material, 500);
     EXPECT_EQ(black_material, 500);
-    CALCMAT();
+    count_material();
     EXPECT_EQ(white_material, 3900);
     EXPECT_EQ(black_material, 3900);
     EXPECT_EQ(white_king_file, 5);
@@ -68,21 +68,21 @@ TEST_F(PositionTest, CalcmatRecountsAChangedBoard) {
         {"4k3/8/8/8/8/8/QQQQQQQQ/3QK3 w - - 0 1", 8100, 0},
     };
     for (const Case& c : cases) {
-        SET_POSITION(c.fen);
+        set_position(c.fen);
         white_material = black_material = 500;
-        CALCMAT();
+        count_material();
         EXPECT_EQ(white_material, c.white) << c.fen;
         EXPECT_EQ(black_material, c.black) << c.fen;
     }
 }
 
 TEST_F(PositionTest, CalcmatRelocatesKingsMovedOnTheBoard) {
-    SET_POSITION(START_FEN);
+    set_position(START_FEN);
     board[5][1] = EMPTY;
     board[7][1] = KING;
     board[5][8] = EMPTY;
     board[3][6] = -KING;
-    CALCMAT();
+    count_material();
     EXPECT_EQ(white_king_file, 7);
     EXPECT_EQ(white_king_rank, 1);
     EXPECT_EQ(black_king_file, 3);
@@ -90,7 +90,7 @@ TEST_F(PositionTest, CalcmatRelocatesKingsMovedOnTheBoard) {
 }
 
 TEST_F(PositionTest, BoardImageRunsFileByFileFromA1) {
-    SET_START_BOARD();
+    set_start_board();
     // Each file a1..a8: the piece, a pawn, four empties, a pawn, the piece.
     const std::string expected =
         "NQKKKKEH"   // a: rooks
@@ -101,18 +101,18 @@ TEST_F(PositionTest, BoardImageRunsFileByFileFromA1) {
         "OQKKKKEG"   // f
         "PQKKKKEF"   // g
         "NQKKKKEH";  // h
-    EXPECT_EQ(image_text(BOARD_IMAGE()), expected);
+    EXPECT_EQ(image_text(board_image()), expected);
 
     board[5][2] = EMPTY;
     board[5][4] = PAWN;
-    const std::string after = image_text(BOARD_IMAGE());
+    const std::string after = image_text(board_image());
     EXPECT_EQ(after.substr(32, 8), "LKKQKKEJ");
     EXPECT_EQ(after.substr(0, 32), expected.substr(0, 32));
 }
 
 TEST_F(PositionTest, HistoryPushDropsTheOldestEntry) {
-    RESET_HISTORIES_AND_MATERIAL();
-    const imagetype filler = FILLER_IMAGE();
+    reset_histories_and_material();
+    const BoardImage filler = filler_image();
     EXPECT_EQ(std::string(filler.data(), 6), "jotain");
     for (int i = 1; i <= HISTORY_SIZE; ++i) {
         EXPECT_EQ(history[i], filler);
@@ -122,25 +122,25 @@ TEST_F(PositionTest, HistoryPushDropsTheOldestEntry) {
     // 53 distinct images: after the pushes, entry 1 is the last and entry 52
     // the second one; the first has gone.
     auto image_number = [](int n) {
-        imagetype image;
+        BoardImage image;
         image.fill('K');
         image[0] = static_cast<char>('A' + n / 26);
         image[1] = static_cast<char>('A' + n % 26);
         return image;
     };
-    for (int n = 1; n <= 53; ++n) PUSH_HISTORY(history, image_number(n));
+    for (int n = 1; n <= 53; ++n) push_history(history, image_number(n));
     for (int i = 1; i <= HISTORY_SIZE; ++i) EXPECT_EQ(history[i], image_number(54 - i)) << i;
     // The other history is untouched.
     for (int i = 1; i <= HISTORY_SIZE; ++i) EXPECT_EQ(opponent_history[i], filler);
 
-    PUSH_HISTORY(opponent_history, image_number(7));
+    push_history(opponent_history, image_number(7));
     EXPECT_EQ(opponent_history[1], image_number(7));
     EXPECT_EQ(opponent_history[2], filler);
 }
 
 TEST_F(PositionTest, FillerNeverEqualsAnImage) {
-    SET_POSITION("8/8/8/8/8/8/8/K6k w - - 0 1");
-    EXPECT_NE(BOARD_IMAGE(), FILLER_IMAGE());
+    set_position("8/8/8/8/8/8/8/K6k w - - 0 1");
+    EXPECT_NE(board_image(), filler_image());
 }
 
 }  // namespace

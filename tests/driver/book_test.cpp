@@ -21,10 +21,10 @@ class BookTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        BOOK_CREATE();
+        create_book();
     }
     void TearDown() override {
-        BOOK_RELEASE();
+        release_book();
         EngineTest::TearDown();
     }
 
@@ -36,8 +36,8 @@ protected:
 
     // The probe's move as text, or "" for none.
     static std::string probe() {
-        movetype move{};
-        return BOOK_PROBE(move) ? MOVE_TEXT(move) : "";
+        Move move{};
+        return probe_book(move) ? move_text(move) : "";
     }
 };
 
@@ -93,13 +93,13 @@ TEST_F(BookTest, LinesHaveTheirFirstMovesAndLengths) {
 // input, which must accept every move silently.
 TEST_F(BookTest, EveryLineIsLegalThroughTheMoveInput) {
     std::string output;
-    CONSOLE_USE_STRINGS("", &output);
+    console_use_strings("", &output);
     int castlings = 0;
     int promotions = 0;
     std::vector<std::string> en_passant;
     for (int slot = 1; slot <= BOOK_SLOTS; ++slot) {
         const std::string text = book_lines[slot];
-        SET_INITIAL_POS();
+        start_new_game();
         for (size_t at = 0; at + 4 <= text.size(); at += 4) {
             const std::string move = text.substr(at, 4);
             const int from_file = move[0] - 96, from_rank = move[1] - 48;
@@ -116,12 +116,12 @@ TEST_F(BookTest, EveryLineIsLegalThroughTheMoveInput) {
 
             const int ply_before = game_ply;
             input_line = move;
-            PLAYERS_MOVE();
+            apply_opponent_move();
             ASSERT_EQ(game_ply, ply_before + 1) << "slot " << slot << " move " << at / 4 + 1 << " " << move;
         }
         EXPECT_EQ(game_line, text) << slot;
     }
-    CONSOLE_USE_STDIO();
+    console_use_stdio();
     EXPECT_EQ(output, "");
     EXPECT_EQ(castlings, 204);
     EXPECT_EQ(promotions, 0);
@@ -184,20 +184,20 @@ TEST_F(BookTest, ShuffleGoesOnFromTheOrderItLeft) {
 
     // The expected orders: 250 swaps of slot i with a random slot j per
     // shuffle, each shuffle starting where the one before stopped.
-    SEED_RANDOM(4711);
+    seed_random(4711);
     std::vector<std::string> order(BOOK_SLOTS + 1);
     for (int i = 1; i <= BOOK_SLOTS; ++i) order[i] = book_lines[i];
     std::vector<std::vector<std::string>> expected;
     for (int game = 0; game < 2; ++game) {
-        for (int i = 1; i <= BOOK_SLOTS; ++i) std::swap(order[i], order[RANDOM(BOOK_SLOTS) + 1]);
+        for (int i = 1; i <= BOOK_SLOTS; ++i) std::swap(order[i], order[random_below(BOOK_SLOTS) + 1]);
         expected.push_back(order);
     }
 
-    SEED_RANDOM(4711);
-    SET_INITIAL_POS();
+    seed_random(4711);
+    start_new_game();
     const std::vector<std::string> first = slot_texts();
     EXPECT_EQ(first, expected[0]);
-    SET_INITIAL_POS();
+    start_new_game();
     EXPECT_EQ(slot_texts(), expected[1]);
     EXPECT_NE(slot_texts(), first);
 

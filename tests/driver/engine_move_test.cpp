@@ -22,17 +22,17 @@ namespace {
 
 // A stand-in for the search: hands back the move, score and move count set
 // here, and counts its calls.
-struct fake_result {
-    movetype move;
+struct FakeResult {
+    Move move;
     int16_t score;
     int16_t count;      // move_count[1] as the search leaves it
     int32_t elapsed;    // centiseconds the "search" used
 };
-fake_result fake;
+FakeResult fake;
 int fake_calls;
 int32_t fake_budget;
 
-void FAKE_COMPUTE(bool, movetype& move, int16_t& score, int32_t budget) {
+void fake_search(bool, Move& move, int16_t& score, int32_t budget) {
     ++fake_calls;
     fake_budget = budget;
     move_count[1] = fake.count;
@@ -43,20 +43,20 @@ void FAKE_COMPUTE(bool, movetype& move, int16_t& score, int32_t budget) {
     }
 }
 
-movetype M(const char* text) {
-    return movetype{static_cast<int8_t>(text[0] - 96), static_cast<int8_t>(text[1] - 48),
+Move M(const char* text) {
+    return Move{static_cast<int8_t>(text[0] - 96), static_cast<int8_t>(text[1] - 48),
                     static_cast<int8_t>(text[2] - 96), static_cast<int8_t>(text[3] - 48), 3};
 }
 
 std::string image_of(const char* fen) {
     bool side;
-    EXPECT_TRUE(SET_FEN(fen, side)) << fen;
-    const imagetype image = BOARD_IMAGE();
+    EXPECT_TRUE(set_position_from_fen(fen, side)) << fen;
+    const BoardImage image = board_image();
     return std::string(image.begin(), image.end());
 }
 
 std::string current_image() {
-    const imagetype image = BOARD_IMAGE();
+    const BoardImage image = board_image();
     return std::string(image.begin(), image.end());
 }
 
@@ -64,32 +64,32 @@ class EngineMoveTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        BOOK_CREATE();
-        fake = fake_result{};
+        create_book();
+        fake = FakeResult{};
         fake_calls = 0;
         fake_budget = 0;
         move_budget_cs = 100;
         max_depth = 26;
     }
     void TearDown() override {
-        turn_search = COMPUTE;
-        BOOK_RELEASE();
+        turn_search = search_root;
+        release_book();
         EngineTest::TearDown();
     }
 
     // The position from FEN with the engine to move, as in a game under way
     // (fresh histories, no game record).
     void setup(const char* fen) {
-        SET_POSITION(fen);
+        set_position(fen);
         opponent_is_white = !white_to_move;
-        const imagetype filler = FILLER_IMAGE();
+        const BoardImage filler = filler_image();
         for (int i = 1; i <= HISTORY_SIZE; ++i) history[i] = opponent_history[i] = filler;
         game_line.clear();
     }
 
     // One engine turn with the fake search playing `move` at `score`.
     std::string turn_with(const char* move, int16_t score) {
-        turn_search = FAKE_COMPUTE;
+        turn_search = fake_search;
         fake.move = M(move);
         fake.score = score;
         fake.count = 20;
@@ -98,9 +98,9 @@ protected:
 
     static std::string turn() {
         std::string output;
-        CONSOLE_USE_STRINGS("", &output);
-        COMPUTERS_MOVE();
-        CONSOLE_USE_STDIO();
+        console_use_strings("", &output);
+        play_engine_turn();
+        console_use_stdio();
         return output;
     }
 };
@@ -153,10 +153,10 @@ TEST_F(EngineMoveTest, AppliesTheMoveToTheGame) {
         EXPECT_EQ(game_line, std::string("a2a3") + std::string(c.move, 4)) << c.fen;
         // The position after the move is pushed onto the engine's history.
         EXPECT_EQ(std::string(history[1].begin(), history[1].end()), current_image()) << c.fen;
-        EXPECT_EQ(history[2], FILLER_IMAGE()) << c.fen;
+        EXPECT_EQ(history[2], filler_image()) << c.fen;
         // The material is recounted after the move.
         const int16_t white = white_material, black = black_material;
-        CALCMAT();
+        count_material();
         EXPECT_EQ(white_material, white) << c.fen;
         EXPECT_EQ(black_material, black) << c.fen;
     }
@@ -220,7 +220,7 @@ TEST_F(EngineMoveTest, MatedOrStalematedEngineAnnouncesAndPassesTheTurn) {
     for (const Case& c : cases) {
         setup(c.fen);
         game_line = "f2f3e7e5g2g4d8h4";
-        PUSH_HISTORY(opponent_history, BOARD_IMAGE());
+        push_history(opponent_history, board_image());
         const std::string image = current_image();
         const bool side = white_to_move;
         const int ply = game_ply, clock = halfmove_clock;
@@ -230,7 +230,7 @@ TEST_F(EngineMoveTest, MatedOrStalematedEngineAnnouncesAndPassesTheTurn) {
         EXPECT_EQ(game_ply, ply) << c.fen;
         EXPECT_EQ(halfmove_clock, clock) << c.fen;
         EXPECT_EQ(game_line, "f2f3e7e5g2g4d8h4") << c.fen;
-        EXPECT_EQ(history[1], FILLER_IMAGE()) << c.fen;
+        EXPECT_EQ(history[1], filler_image()) << c.fen;
     }
 }
 
@@ -330,8 +330,8 @@ TEST_F(EngineMoveTest, StreakStartsAgainAfterAScoreOfMinus970OrABookMove) {
     EXPECT_EQ(losing_streak, 0);
 
     // A book move scores 0.
-    SET_INITIAL_POS();
-    turn_search = FAKE_COMPUTE;
+    start_new_game();
+    turn_search = fake_search;
     losing_streak = 5;
     fake_calls = 0;
     opponent_is_white = false;  // the engine plays White from the start
@@ -348,7 +348,7 @@ TEST_F(EngineMoveTest, RepetitionOfPositionsAfterTheEngineMoves) {
     // White's only move is h1h2.
     const char* fen = "6r1/8/8/8/8/5k2/8/7K w - - 0 40";
     const std::string after = image_of("6r1/8/8/8/8/5k2/7K/8 w - - 0 1");
-    imagetype after_image;
+    BoardImage after_image;
     std::copy(after.begin(), after.end(), after_image.begin());
 
     // Twice before among the 51 older entries: drawn.
@@ -416,7 +416,7 @@ TEST_F(EngineMoveTest, InsufficientMaterialAfterTheEngineMove) {
     }
     // Two minor pieces are no draw.
     setup("k7/8/8/8/8/8/6r1/7K w - - 0 40");
-    turn_search = FAKE_COMPUTE;
+    turn_search = fake_search;
     board[2][5] = KNIGHT;
     board[3][5] = -KNIGHT;
     EXPECT_EQ(turn_with("h1g2", 0), "move h1g2\n");
@@ -425,7 +425,7 @@ TEST_F(EngineMoveTest, InsufficientMaterialAfterTheEngineMove) {
 TEST_F(EngineMoveTest, OnlyTheFirstDrawThatHoldsIsAnnounced) {
     const char* fen = "k7/8/8/8/8/8/6r1/7K w - - 0 40";
     const std::string after = image_of("k7/8/8/8/8/8/6K1/8 w - - 0 1");
-    imagetype after_image;
+    BoardImage after_image;
     std::copy(after.begin(), after.end(), after_image.begin());
     // Repetition before fifty moves before material. (Bare kings after a
     // capture cannot be at the clock's 100; the history does it here.)
@@ -444,23 +444,23 @@ TEST_F(EngineMoveTest, OnlyTheFirstDrawThatHoldsIsAnnounced) {
 // Book and search.
 
 TEST_F(EngineMoveTest, BookMoveCostsNoSearchAndNoClock) {
-    SET_INITIAL_POS();
-    turn_search = FAKE_COMPUTE;
+    start_new_game();
+    turn_search = fake_search;
     time_left_cs = 6000;
     increment_cs = 100;
     input_line = "e2e4";
-    PLAYERS_MOVE();
+    apply_opponent_move();
     ASSERT_FALSE(white_to_move);
     const std::string output = turn();
     EXPECT_EQ(fake_calls, 0);
     EXPECT_EQ(time_left_cs, 6000);
     ASSERT_EQ(output.size(), std::string("move e7e5\n").size()) << output;
     // The reply is a legal Black move, recorded and applied.
-    const movetype reply = M(output.c_str() + 5);
-    SET_POSITION("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
-    SEARCHLEGMVS(false, 1);
+    const Move reply = M(output.c_str() + 5);
+    set_position("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+    generate_legal_moves(false, 1);
     bool legal = false;
-    for (int i = 1; i <= move_count[1]; ++i) legal = legal || SAME_SQUARES(move_list[1][i], reply);
+    for (int i = 1; i <= move_count[1]; ++i) legal = legal || same_squares(move_list[1][i], reply);
     EXPECT_TRUE(legal) << output;
     EXPECT_EQ(game_line, "e2e4" + output.substr(5, 4));
 }
@@ -468,14 +468,14 @@ TEST_F(EngineMoveTest, BookMoveCostsNoSearchAndNoClock) {
 TEST_F(EngineMoveTest, BookMoveOfTheWrongSideIsNotPlayed) {
     // "new", "force", "e2e4", "white", "go": the engine plays White after
     // 1.e4; every book line offers a Black move here.
-    SET_INITIAL_POS();
+    start_new_game();
     force_mode = true;
     input_line = "e2e4";
-    PLAYERS_MOVE();
+    apply_opponent_move();
     white_to_move = true;
     opponent_is_white = false;
     force_mode = false;
-    turn_search = FAKE_COMPUTE;
+    turn_search = fake_search;
     fake.move = M("d2d4");
     fake.count = 20;
     EXPECT_EQ(turn(), "move d2d4\n");
@@ -485,7 +485,7 @@ TEST_F(EngineMoveTest, BookMoveOfTheWrongSideIsNotPlayed) {
 
 TEST_F(EngineMoveTest, SearchGetsTheBudgetAndChargesTheClock) {
     setup("4k3/8/8/8/8/8/8/4K1N1 w - - 7 30");
-    turn_search = FAKE_COMPUTE;
+    turn_search = fake_search;
     fake = {M("g1f3"), 5, 20, 1000};
     // Clock off: the budget as set.
     move_budget_cs = 995;
@@ -505,7 +505,7 @@ TEST_F(EngineMoveTest, NewGameAfterAMateStartsWithABookMove) {
     setup("rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3");
     EXPECT_EQ(turn(), "0-1 {Black mates}\n");
     ASSERT_EQ(move_count[1], -1);
-    SET_INITIAL_POS();
+    start_new_game();
     opponent_is_white = false;  // "go": the engine plays White
     const std::string output = turn();
     const std::vector<std::string> first_moves = {"move e2e4\n", "move d2d4\n", "move c2c4\n", "move g1f3\n",

@@ -16,10 +16,10 @@ class NewGameTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        BOOK_CREATE();  // the new game reshuffles the book
+        create_book();  // the new game reshuffles the book
     }
     void TearDown() override {
-        BOOK_RELEASE();
+        release_book();
         EngineTest::TearDown();
     }
 
@@ -30,7 +30,7 @@ protected:
         EXPECT_EQ(white_material, 500);
         EXPECT_EQ(black_material, 500);
         EXPECT_EQ(losing_streak, 0);
-        const imagetype filler = FILLER_IMAGE();
+        const BoardImage filler = filler_image();
         for (int i = 1; i <= HISTORY_SIZE; ++i) {
             EXPECT_EQ(history[i], filler) << i;
             EXPECT_EQ(opponent_history[i], filler) << i;
@@ -38,7 +38,7 @@ protected:
         EXPECT_EQ(game_line, "");
         const std::string start_image =
             "NQKKKKEHPQKKKKEFOQKKKKEGMQKKKKEILQKKKKEJOQKKKKEGPQKKKKEFNQKKKKEH";
-        const imagetype image = BOARD_IMAGE();
+        const BoardImage image = board_image();
         EXPECT_EQ(std::string(image.begin(), image.end()), start_image);
         EXPECT_TRUE(white_to_move);
         EXPECT_TRUE(opponent_is_white);
@@ -60,23 +60,23 @@ protected:
 
 TEST_F(NewGameTest, SetsUpTheStartOfAGame) {
     base_time_cs = 30000;
-    SET_INITIAL_POS();
+    start_new_game();
     expect_new_game();
     EXPECT_EQ(time_left_cs, 30000);
 }
 
 TEST_F(NewGameTest, SecondNewGameMidGameRestoresEverythingButTheSettings) {
-    SET_INITIAL_POS();
+    start_new_game();
     // A game well under way: the engine plays White in force mode, Black's
     // king has walked, both rooks of White have left their corners.
-    SET_POSITION("r3k2r/ppp2ppp/8/3pP3/8/8/PPP2PPP/1R2K1R1 b k d6 12 31");
+    set_position("r3k2r/ppp2ppp/8/3pP3/8/8/PPP2PPP/1R2K1R1 b k d6 12 31");
     white_king_moved = black_king_moved = true;
     a1_rook_moved = h1_rook_moved = a8_rook_moved = h8_rook_moved = true;
     white_material = 3100;
     black_material = 2700;
     game_line = "e2e4e7e5";
-    PUSH_HISTORY(history, BOARD_IMAGE());
-    PUSH_HISTORY(opponent_history, BOARD_IMAGE());
+    push_history(history, board_image());
+    push_history(opponent_history, board_image());
     force_mode = true;
     opponent_is_white = false;
     losing_streak = 4;
@@ -88,7 +88,7 @@ TEST_F(NewGameTest, SecondNewGameMidGameRestoresEverythingButTheSettings) {
     increment_cs = 200;
     max_depth = 5;
 
-    SET_INITIAL_POS();
+    start_new_game();
     expect_new_game();
     EXPECT_EQ(time_left_cs, 12000);
     EXPECT_TRUE(post_mode);
@@ -104,9 +104,9 @@ TEST_F(NewGameTest, ReshufflesTheBookFromTheOrderLeftBefore) {
         return all;
     };
     const std::string built_in = slots();
-    SET_INITIAL_POS();
+    start_new_game();
     const std::string first = slots();
-    SET_INITIAL_POS();
+    start_new_game();
     const std::string second = slots();
     EXPECT_NE(first, built_in);
     EXPECT_NE(second, first);

@@ -1,6 +1,6 @@
 // The opponent's moves: decoding a line, the promotion letter, applying a
 // legal move to the game, and the answer to everything else. The first tests
-// call PLAYERS_MOVE in the process; the last ones drive the engine binary in
+// call apply_opponent_move in the process; the last ones drive the engine binary in
 // force mode.
 
 #include <cstring>
@@ -18,27 +18,27 @@ namespace {
 
 const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-// Sends one line to PLAYERS_MOVE and returns what it printed.
+// Sends one line to apply_opponent_move and returns what it printed.
 std::string play(const std::string& line) {
     std::string output;
-    CONSOLE_USE_STRINGS("", &output);
+    console_use_strings("", &output);
     input_line = line;
-    PLAYERS_MOVE();
-    CONSOLE_USE_STDIO();
+    apply_opponent_move();
+    console_use_stdio();
     return output;
 }
 
 // The whole game state a move may change.
-struct game_state {
+struct GameState {
     int8_t cells[sizeof board.cells];
     int8_t kings[4];
     bool flags[6];
     int8_t ep;
     int16_t clock, ply;
     bool white;
-    imagetype newest, second;
+    BoardImage newest, second;
     std::string line;
-    game_state() {
+    GameState() {
         std::memcpy(cells, board.cells, sizeof cells);
         kings[0] = white_king_file;
         kings[1] = white_king_rank;
@@ -55,7 +55,7 @@ struct game_state {
         second = opponent_history[2];
         line = game_line;
     }
-    bool operator==(const game_state& o) const {
+    bool operator==(const GameState& o) const {
         return std::memcmp(cells, o.cells, sizeof cells) == 0 &&
                std::memcmp(kings, o.kings, sizeof kings) == 0 &&
                std::memcmp(flags, o.flags, sizeof flags) == 0 && ep == o.ep && clock == o.clock &&
@@ -73,16 +73,16 @@ TEST_F(PlayerMoveTest, LinesThatAreNoLegalMoveChangeNothing) {
     const std::string lines[] = {"e2e5", "E2E4", "O-O", "", "e", "e2e", "e7e5", "e1e2",
                                  "i2i4", "e2-e4", "\xff\xff\xff\xff", "e0e1", "a9a1", long_line};
     for (const std::string& line : lines) {
-        SET_POSITION(START);
-        const game_state before;
+        set_position(START);
+        const GameState before;
         EXPECT_EQ(play(line), ("Illegal move: " + line).substr(0, 255) + "\n") << line;
-        EXPECT_TRUE(game_state() == before) << line;
+        EXPECT_TRUE(GameState() == before) << line;
     }
 }
 
 TEST_F(PlayerMoveTest, OnlyTheFirstFourCharactersNameTheSquares) {
     for (const std::string line : {"e2e4", "e2e4 ", "e2e4xyz", "e2e4q", "e2e4n"}) {
-        SET_POSITION(START);
+        set_position(START);
         EXPECT_EQ(play(line), "") << line;
         EXPECT_EQ(board[5][4], PAWN) << line;
         EXPECT_EQ(board[5][2], EMPTY) << line;
@@ -92,16 +92,16 @@ TEST_F(PlayerMoveTest, OnlyTheFirstFourCharactersNameTheSquares) {
 }
 
 TEST_F(PlayerMoveTest, ALegalMoveIsAppliedToTheGame) {
-    SET_POSITION(START);
+    set_position(START);
     halfmove_clock = 7;
-    const imagetype start_image = BOARD_IMAGE();
+    const BoardImage start_image = board_image();
     opponent_history[1] = start_image;
     EXPECT_EQ(play("e2e4"), "");
     EXPECT_FALSE(white_to_move);
     EXPECT_EQ(game_ply, 1);
     EXPECT_EQ(halfmove_clock, 0);  // a pawn move
     EXPECT_EQ(ep_file[1], 5);
-    EXPECT_EQ(opponent_history[1], BOARD_IMAGE());
+    EXPECT_EQ(opponent_history[1], board_image());
     EXPECT_EQ(opponent_history[2], start_image);
     EXPECT_EQ(game_line, "e2e4");
 
@@ -138,7 +138,7 @@ TEST_F(PlayerMoveTest, PromotionLetter) {
         {"e7e8", QUEEN},   {"e7e8x", QUEEN},  {"e7e8=N", QUEEN}, {"e7e8 ", QUEEN},
     };
     for (const auto& c : cases) {
-        SET_POSITION("k7/4P3/8/8/8/8/8/4K3 w - - 0 1");
+        set_position("k7/4P3/8/8/8/8/8/4K3 w - - 0 1");
         EXPECT_EQ(play(c.line), "") << c.line;
         EXPECT_EQ(board[5][8], c.piece) << c.line;
         EXPECT_EQ(board[5][7], EMPTY) << c.line;
@@ -146,11 +146,11 @@ TEST_F(PlayerMoveTest, PromotionLetter) {
         game_line.clear();
     }
     // Black, and a promotion that captures.
-    SET_POSITION("4k3/8/8/8/8/8/4p3/K4R2 b - - 0 1");
+    set_position("4k3/8/8/8/8/8/4p3/K4R2 b - - 0 1");
     EXPECT_EQ(play("e2f1n"), "");
     EXPECT_EQ(board[6][1], -KNIGHT);
     EXPECT_EQ(halfmove_clock, 0);
-    SET_POSITION("4k3/8/8/8/8/8/4p3/K7 b - - 0 1");
+    set_position("4k3/8/8/8/8/8/4p3/K7 b - - 0 1");
     EXPECT_EQ(play("e2e1"), "");
     EXPECT_EQ(board[5][1], -QUEEN);
 }
@@ -167,7 +167,7 @@ TEST_F(PlayerMoveTest, CastlingMovesTheRookAndEndsTheRights) {
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", 3, 8, 1, 4},
     };
     for (const auto& c : cases) {
-        SET_POSITION(c.fen);
+        set_position(c.fen);
         const int8_t sign = c.king_rank == 1 ? 1 : -1;
         EXPECT_EQ(play(c.line), "") << c.line;
         EXPECT_EQ(board[c.king_file][c.king_rank], sign * KING) << c.line;
@@ -190,13 +190,13 @@ TEST_F(PlayerMoveTest, CastlingMovesTheRookAndEndsTheRights) {
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "a8a1", &a8_rook_moved},
     };
     for (const auto& c : corners) {
-        SET_POSITION(c.fen);
+        set_position(c.fen);
         EXPECT_EQ(play(c.line), "") << c.line;
         EXPECT_TRUE(*c.flag) << c.line;
     }
     // The knight's capture on h8 ended Black's short castling for good: even
     // with a rook back on h8 it is not generated.
-    SET_POSITION("r3k2r/8/6N1/8/8/8/8/4K3 w kq - 0 1");
+    set_position("r3k2r/8/6N1/8/8/8/8/4K3 w kq - 0 1");
     EXPECT_EQ(play("g6h8"), "");
     EXPECT_TRUE(h8_rook_moved && !a8_rook_moved);
     board[8][8] = -ROOK;
@@ -205,7 +205,7 @@ TEST_F(PlayerMoveTest, CastlingMovesTheRookAndEndsTheRights) {
 }
 
 TEST_F(PlayerMoveTest, EnPassantRemovesThePawn) {
-    SET_POSITION("4k3/3p4/8/4P3/8/8/8/4K3 b - - 0 1");
+    set_position("4k3/3p4/8/4P3/8/8/8/4K3 b - - 0 1");
     EXPECT_EQ(play("d7d5"), "");
     EXPECT_EQ(ep_file[1], 4);
     halfmove_clock = 5;
@@ -215,7 +215,7 @@ TEST_F(PlayerMoveTest, EnPassantRemovesThePawn) {
     EXPECT_EQ(board[5][5], EMPTY);
     EXPECT_EQ(halfmove_clock, 0);
     // Black takes en passant too; one move later the chance is gone.
-    SET_POSITION("4k3/8/8/8/3p4/8/2P1P3/4K3 w - - 0 1");
+    set_position("4k3/8/8/8/3p4/8/2P1P3/4K3 w - - 0 1");
     EXPECT_EQ(play("c2c4"), "");
     EXPECT_EQ(play("e8e7"), "");
     EXPECT_EQ(play("e2e4"), "");
@@ -226,7 +226,7 @@ TEST_F(PlayerMoveTest, EnPassantRemovesThePawn) {
 }
 
 TEST_F(PlayerMoveTest, GameLineStopsAt252Characters) {
-    SET_POSITION(START);
+    set_position(START);
     game_line = std::string(244, 'x');
     for (const char* line : {"g1f3", "g8f6", "f3g1", "f6g8"}) EXPECT_EQ(play(line), "") << line;
     EXPECT_EQ(game_line, std::string(244, 'x') + "g1f3g8f6");
@@ -242,21 +242,21 @@ TEST_F(PlayerMoveTest, ASideWithoutMovesRefusesEveryLine) {
     // Mated, and stalemated.
     for (const char* fen : {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3",
                             "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"}) {
-        SET_POSITION(fen);
-        const game_state before;
+        set_position(fen);
+        const GameState before;
         for (const char* line : {"e1f2", "h2h4", "d2d4", "h8g8", "h8h7", "a1a1"})
             EXPECT_EQ(play(line), std::string("Illegal move: ") + line + "\n") << fen;
-        EXPECT_TRUE(game_state() == before) << fen;
+        EXPECT_TRUE(GameState() == before) << fen;
     }
 }
 
 // "white" can hand the move to a side whose opponent stands in check; taking
 // the king is still no move of a game.
 TEST_F(PlayerMoveTest, ACapturedKingIsRefused) {
-    SET_POSITION("rnbqkbnr/ppppp1pp/5p2/7Q/4P3/8/PPPP1PPP/RNB1KBNR w KQkq - 0 3");
-    const game_state before;
+    set_position("rnbqkbnr/ppppp1pp/5p2/7Q/4P3/8/PPPP1PPP/RNB1KBNR w KQkq - 0 3");
+    const GameState before;
     EXPECT_EQ(play("h5e8"), "Illegal move: h5e8\n");
-    EXPECT_TRUE(game_state() == before);
+    EXPECT_TRUE(GameState() == before);
     EXPECT_EQ(play("h5g6"), "");
 }
 
@@ -287,7 +287,7 @@ TEST_F(PlayerMoveTest, ForceModeThroughTheBinary) {
          "force\nf2f3\ne7e5\ng2g4\nd8h4\ne1f2\ng4g5\na2a3\nh4e1\n",
          "Illegal move: e1f2\nIllegal move: g4g5\nIllegal move: a2a3\nIllegal move: h4e1\n"},
     };
-    for (const Script& s : scripts) EXPECT_EQ(RUN_ENGINE(s.input + "quit\n"), s.output) << s.label;
+    for (const Script& s : scripts) EXPECT_EQ(run_engine(s.input + "quit\n"), s.output) << s.label;
 
     // Promotion on g8 (empty since the knight left), with each kind of
     // letter; the next move shows which piece stands there.
@@ -303,6 +303,6 @@ TEST_F(PlayerMoveTest, ForceModeThroughTheBinary) {
     };
     for (const auto& p : promotions) {
         const std::string input = to_g7 + p.line + "\na7a6\n" + p.refused + "\n" + p.accepted + "\nquit\n";
-        EXPECT_EQ(RUN_ENGINE(input), std::string("Illegal move: ") + p.refused + "\n") << p.line;
+        EXPECT_EQ(run_engine(input), std::string("Illegal move: ") + p.refused + "\n") << p.line;
     }
 }

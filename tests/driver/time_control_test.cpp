@@ -29,11 +29,11 @@ protected:
 };
 
 TEST_F(TimeControlTest, ConvertsTheWholeTextOrGivesZero) {
-    struct conversion {
+    struct Conversion {
         const char* text;
         int32_t value;
     };
-    const conversion cases[] = {
+    const Conversion cases[] = {
         {"5", 5},
         {" 5", 5},
         {"\t+5", 5},
@@ -66,39 +66,39 @@ TEST_F(TimeControlTest, ConvertsTheWholeTextOrGivesZero) {
         {"$7FFFFFFF", INT32_MAX},
         {"$80000000", 0},
     };
-    for (const conversion& c : cases) EXPECT_EQ(CONVERT_NUMBER(c.text), c.value) << '"' << c.text << '"';
+    for (const Conversion& c : cases) EXPECT_EQ(convert_number(c.text), c.value) << '"' << c.text << '"';
 
     // A 16-bit variable keeps the low 16 bits.
-    int16_t narrow = static_cast<int16_t>(CONVERT_NUMBER("70000"));
+    int16_t narrow = static_cast<int16_t>(convert_number("70000"));
     EXPECT_EQ(narrow, 4464);
-    narrow = static_cast<int16_t>(CONVERT_NUMBER("65535"));
+    narrow = static_cast<int16_t>(convert_number("65535"));
     EXPECT_EQ(narrow, -1);
 }
 
 TEST_F(TimeControlTest, SdAndStTakeTheRestOfTheLine) {
-    run(ST_COMMAND, "st 10");
+    run(handle_st_command, "st 10");
     EXPECT_EQ(move_budget_cs, 995);
-    run(ST_COMMAND, "st 1");
+    run(handle_st_command, "st 1");
     EXPECT_EQ(move_budget_cs, 95);
-    run(ST_COMMAND, "st x");
+    run(handle_st_command, "st x");
     EXPECT_EQ(move_budget_cs, -5);
-    run(ST_COMMAND, "st 10 ");
+    run(handle_st_command, "st 10 ");
     EXPECT_EQ(move_budget_cs, -5);
     // A huge count wraps in 32 bits.
-    run(ST_COMMAND, "st 2147483647");
+    run(handle_st_command, "st 2147483647");
     EXPECT_EQ(move_budget_cs, static_cast<int32_t>(int64_t{2147483647} * 100 - 5));
     EXPECT_EQ(time_left_cs, 0);
 
-    run(SD_COMMAND, "sd 4");
+    run(handle_sd_command, "sd 4");
     EXPECT_EQ(max_depth, 4);
-    run(SD_COMMAND, "sd x");
+    run(handle_sd_command, "sd x");
     EXPECT_EQ(max_depth, 0);
-    run(SD_COMMAND, "sd 70000");
+    run(handle_sd_command, "sd 70000");
     EXPECT_EQ(max_depth, 4464);
 }
 
 TEST_F(TimeControlTest, LevelLines) {
-    struct level_case {
+    struct LevelCase {
         const char* line;
         int16_t moves;
         int32_t base;
@@ -106,7 +106,7 @@ TEST_F(TimeControlTest, LevelLines) {
         int32_t budget;  // from 100 before the line
         int32_t clock;   // time_left_cs and base_time_cs after it
     };
-    const level_case cases[] = {
+    const LevelCase cases[] = {
         {"level 40 5 0", 40, 30000, 0, 713, 0},
         {"level 0 2 12", 0, 12000, 1200, 100, 12000},
         {"level 0 5:30 0", 0, 30000, 0, 100, 30000},
@@ -125,10 +125,10 @@ TEST_F(TimeControlTest, LevelLines) {
         {"level 0 5:30", 0, 30000, 0, 100, 30000},
         {"level 0 5:", 0, 30000, 0, 100, 30000},
     };
-    for (const level_case& c : cases) {
+    for (const LevelCase& c : cases) {
         move_budget_cs = 100;
         time_left_cs = base_time_cs = 777;
-        run(LEVEL_COMMAND, c.line);
+        run(handle_level_command, c.line);
         EXPECT_EQ(level_moves, c.moves) << c.line;
         EXPECT_EQ(level_base_cs, c.base) << c.line;
         EXPECT_EQ(increment_cs, c.increment) << c.line;
@@ -139,67 +139,67 @@ TEST_F(TimeControlTest, LevelLines) {
 }
 
 TEST_F(TimeControlTest, RunningClockSetsTheBudgetAndIsDebitedAfterTheSearch) {
-    run(LEVEL_COMMAND, "level 0 2 12");
-    BUDGET_BEFORE_SEARCH();
+    run(handle_level_command, "level 0 2 12");
+    set_budget_before_search();
     EXPECT_EQ(move_budget_cs, 12000 / 36 + 6000 / 6);  // 1333
     elapsed_cs = 1000;
-    CLOCK_AFTER_SEARCH();
+    charge_clock_after_search();
     EXPECT_EQ(time_left_cs, 12200);
 
     // "st" while the clock runs is overwritten before the next search.
-    run(ST_COMMAND, "st 5");
+    run(handle_st_command, "st 5");
     EXPECT_EQ(move_budget_cs, 495);
-    BUDGET_BEFORE_SEARCH();
+    set_budget_before_search();
     EXPECT_EQ(move_budget_cs, 12200 / 36 + 1000);
 
     // Debits that take the clock to 0 or below stop it; the last budget stays.
     elapsed_cs = 13500;
-    CLOCK_AFTER_SEARCH();
+    charge_clock_after_search();
     EXPECT_EQ(time_left_cs, 12200 - 13500 + 1200);
-    BUDGET_BEFORE_SEARCH();
+    set_budget_before_search();
     EXPECT_EQ(move_budget_cs, 12200 / 36 + 1000);
-    CLOCK_AFTER_SEARCH();
+    charge_clock_after_search();
     EXPECT_EQ(time_left_cs, -100);
 }
 
 TEST_F(TimeControlTest, ClockOffLeavesBudgetAndClockAlone) {
-    run(LEVEL_COMMAND, "level 40 5 0");
-    BUDGET_BEFORE_SEARCH();
+    run(handle_level_command, "level 40 5 0");
+    set_budget_before_search();
     EXPECT_EQ(move_budget_cs, 713);
     elapsed_cs = 700;
-    CLOCK_AFTER_SEARCH();
+    charge_clock_after_search();
     EXPECT_EQ(time_left_cs, 0);
 
     // A base of under a minute: the clock stays off, the increment is stored.
-    run(LEVEL_COMMAND, "level 0 0:30 2");
-    BUDGET_BEFORE_SEARCH();
-    CLOCK_AFTER_SEARCH();
+    run(handle_level_command, "level 0 0:30 2");
+    set_budget_before_search();
+    charge_clock_after_search();
     EXPECT_EQ(move_budget_cs, 713);
     EXPECT_EQ(time_left_cs, 0);
     EXPECT_EQ(increment_cs, 200);
 }
 
 TEST_F(TimeControlTest, NewGameRestartsTheClockAndKeepsTheSettings) {
-    BOOK_CREATE();  // a new game reshuffles the book
-    run(LEVEL_COMMAND, "level 0 2 12");
-    run(SD_COMMAND, "sd 7");
-    BUDGET_BEFORE_SEARCH();
+    create_book();  // a new game reshuffles the book
+    run(handle_level_command, "level 0 2 12");
+    run(handle_sd_command, "sd 7");
+    set_budget_before_search();
     elapsed_cs = 1000;
-    CLOCK_AFTER_SEARCH();
+    charge_clock_after_search();
     ASSERT_EQ(time_left_cs, 12200);
 
-    SET_INITIAL_POS();
+    start_new_game();
     EXPECT_EQ(time_left_cs, 12000);
     EXPECT_EQ(base_time_cs, 12000);
     EXPECT_EQ(move_budget_cs, 1333);
     EXPECT_EQ(increment_cs, 1200);
     EXPECT_EQ(max_depth, 7);
-    BOOK_RELEASE();
+    release_book();
 }
 
 TEST_F(TimeControlTest, EngineTakesEveryFormOfTimeLineSilently) {
     int status = -1;
-    EXPECT_EQ(RUN_ENGINE("level\nlevel 40\nlevel 40 5\nlevel 0 5:\nlevel 0 2 12\nst x\nsd x\nst 5 \nquit\n",
+    EXPECT_EQ(run_engine("level\nlevel 40\nlevel 40 5\nlevel 0 5:\nlevel 0 2 12\nst x\nsd x\nst 5 \nquit\n",
                          &status),
               "");
     EXPECT_EQ(status, 0);

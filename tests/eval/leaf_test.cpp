@@ -46,12 +46,12 @@ struct Snapshot {
     }
 };
 
-bool same_move(const movetype& a, const movetype& b) {
-    return SAME_SQUARES(a, b) && a.order == b.order;
+bool same_move(const Move& a, const Move& b) {
+    return same_squares(a, b) && a.order == b.order;
 }
 
-movetype move(int ff, int fr, int tf, int tr, int order) {
-    return movetype{static_cast<int8_t>(ff), static_cast<int8_t>(fr), static_cast<int8_t>(tf),
+Move move(int ff, int fr, int tf, int tr, int order) {
+    return Move{static_cast<int8_t>(ff), static_cast<int8_t>(fr), static_cast<int8_t>(tf),
                     static_cast<int8_t>(tr), static_cast<int8_t>(order)};
 }
 
@@ -65,22 +65,22 @@ protected:
     // leaf's legal moves generated at `leaf_ply` (with the FEN's en-passant
     // file), no cut-off bound, and the static score the call will compute.
     void setup(const char* fen, int16_t leaf_ply, int16_t trade = 0, int16_t entry_eval = 0) {
-        RESET_ENGINE_STATE();
-        SET_POSITION(fen);
+        reset_engine_state();
+        set_position(fen);
         side = white_to_move;
         ply = leaf_ply;
         white_material = black_material = 2000;
         trade_bonus = trade;
         ep_file[ply] = ep_file[1];
-        SEARCHLEGMVS(side, ply);
+        generate_legal_moves(side, ply);
         ASSERT_GE(move_count[ply], 1);
         ply_best[ply - 1] = side ? WORST_FOR_BLACK : WORST_FOR_WHITE;
-        SEED_RANDOM(SEED);
+        seed_random(SEED);
         eval_score = entry_eval;
-        STATIC_SCORE(ply);
+        add_static_score(ply);
         static_score = eval_score;
         eval_score = entry_eval;
-        SEED_RANDOM(SEED);
+        seed_random(SEED);
     }
 
     int32_t nodes() const { return node_hundreds * 100 + node_units; }
@@ -88,7 +88,7 @@ protected:
     // Calls the leaf and checks that the position and eval_score come back.
     int run() {
         const Snapshot before = Snapshot::take();
-        const int value = EVAL_LEAFS(side, ply);
+        const int value = evaluate_leaf(side, ply);
         before.expect_same();
         return value;
     }
@@ -96,7 +96,7 @@ protected:
     // Index of the first move of class `order` onto (file, rank).
     int find(int order, int file, int rank) const {
         for (int i = 1; i <= move_count[ply]; ++i) {
-            const movetype& m = move_list[ply][i];
+            const Move& m = move_list[ply][i];
             if (m.order == order && m.to_file == file && m.to_rank == rank) return i;
         }
         return 0;
@@ -164,7 +164,7 @@ TEST_F(LeafTest, BestOfTwoLosingCapturesWhenNoQuietMove) {
     setup("1r4k1/8/8/8/8/B1n5/1p5Q/K7 w - - 0 1", 3, -31);
     ASSERT_EQ(move_count[3], 2);
     EXPECT_EQ(run(), static_score - 220);
-    EXPECT_TRUE(SAME_SQUARES(best_move_3, move(1, 3, 2, 2, 2)));
+    EXPECT_TRUE(same_squares(best_move_3, move(1, 3, 2, 2, 2)));
 }
 
 TEST_F(LeafTest, EnPassantPawnIsMissingWhileValuedAndBackAfter) {
@@ -173,7 +173,7 @@ TEST_F(LeafTest, EnPassantPawnIsMissingWhileValuedAndBackAfter) {
     // The replies to exd6 were generated with d5 empty: the rook reaches e5.
     bool rook_reaches_e5 = false;
     for (int i = 1; i <= move_count[4]; ++i)
-        if (SAME_SQUARES(move_list[4][i], move(1, 5, 5, 5, 0))) rook_reaches_e5 = true;
+        if (same_squares(move_list[4][i], move(1, 5, 5, 5, 0))) rook_reaches_e5 = true;
     EXPECT_TRUE(rook_reaches_e5);
     EXPECT_EQ(board[4][5], -PAWN);
     EXPECT_EQ(board[5][5], PAWN);
@@ -182,7 +182,7 @@ TEST_F(LeafTest, EnPassantPawnIsMissingWhileValuedAndBackAfter) {
 
 TEST_F(LeafTest, MatingCaptureEndsTheLeafWithoutKillers) {
     setup("4r1k1/5ppp/8/8/8/8/1p6/B3R1K1 w - - 0 1", 3);
-    const movetype sentinel = move(1, 1, 2, 2, 3);
+    const Move sentinel = move(1, 1, 2, 2, 3);
     killer_1[3] = sentinel;
     killer_2[3] = sentinel;
     EXPECT_EQ(run(), 9998);
@@ -238,7 +238,7 @@ TEST_F(LeafTest, StandPatReturnsAtOnceAgainstTheParentsBound) {
         {"4k3/4n3/8/3R4/8/8/8/4K3 b - - 0 1", 4, 5, true},
         {"4k3/4n3/8/3R4/8/8/8/4K3 b - - 0 1", 4, -1, false},
     };
-    const movetype sentinel = move(1, 1, 2, 2, 3);
+    const Move sentinel = move(1, 1, 2, 2, 3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
         SCOPED_TRACE(c.bound_offset);
@@ -262,8 +262,8 @@ TEST_F(LeafTest, StandPatReturnsAtOnceAgainstTheParentsBound) {
 
 TEST_F(LeafTest, KillersShiftOnlyOnACutOff) {
     const char* fen = "4k3/8/8/8/3r4/1N3N2/8/4K3 w - - 0 1";
-    const movetype old_1 = move(1, 1, 2, 2, 3);
-    const movetype old_2 = move(3, 3, 4, 4, 3);
+    const Move old_1 = move(1, 1, 2, 2, 3);
+    const Move old_2 = move(3, 3, 4, 4, 3);
 
     // No cut-off: both knight captures are tried, the killers stay.
     setup(fen, 3, 30);

@@ -17,12 +17,12 @@ namespace {
 
 constexpr uint64_t SEED = 4242;
 
-// The noise STATIC_SCORE will draw next, with the generator seeded back so
+// The noise add_static_score will draw next, with the generator seeded back so
 // that the draw repeats.
 int next_noise() {
-    SEED_RANDOM(SEED);
-    const int noise = RANDOM(7) - 3;
-    SEED_RANDOM(SEED);
+    seed_random(SEED);
+    const int noise = random_below(7) - 3;
+    seed_random(SEED);
     return noise;
 }
 
@@ -31,7 +31,7 @@ int next_noise() {
 int terms_without_noise(int16_t ply) {
     const int noise = next_noise();
     eval_score = 0;
-    STATIC_SCORE(ply);
+    add_static_score(ply);
     return eval_score - noise;
 }
 
@@ -99,8 +99,8 @@ const PositionCase POSITION_CASES[] = {
 TEST_F(StaticScoreTest, PositionRows) {
     for (const PositionCase& c : POSITION_CASES) {
         SCOPED_TRACE(c.name);
-        RESET_ENGINE_STATE();
-        SET_POSITION(c.fen);
+        reset_engine_state();
+        set_position(c.fen);
         white_material = c.white_mat;
         black_material = c.black_mat;
         game_ply = c.game_ply;
@@ -136,8 +136,8 @@ const LineCase LINE_CASES[] = {
 TEST_F(StaticScoreTest, LineTerms) {
     for (const LineCase& c : LINE_CASES) {
         SCOPED_TRACE(c.name);
-        RESET_ENGINE_STATE();
-        SET_POSITION("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+        reset_engine_state();
+        set_position("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
         white_material = black_material = 2000;
         for (size_t i = 0; i < c.counts.size(); ++i)
             move_count[i + 1] = static_cast<int16_t>(c.counts[i]);
@@ -145,8 +145,8 @@ TEST_F(StaticScoreTest, LineTerms) {
             const int p = static_cast<int>(i) + 1;
             // The line's move is entry 3; entry 1 is a decoy far up the board.
             line_index[p] = 3;
-            move_list[p][1] = movetype{1, 1, 1, 8, 3};
-            move_list[p][3] = movetype{4, 4, 4, static_cast<int8_t>(4 + c.rank_steps[i]), 3};
+            move_list[p][1] = Move{1, 1, 1, 8, 3};
+            move_list[p][3] = Move{4, 4, 4, static_cast<int8_t>(4 + c.rank_steps[i]), 3};
         }
         root_is_black = c.root_is_black;
         root_move_bonus = c.root_move_bonus;
@@ -156,36 +156,36 @@ TEST_F(StaticScoreTest, LineTerms) {
 }
 
 TEST_F(StaticScoreTest, DrawsNoiseExactlyOnce) {
-    SET_POSITION(START);
+    set_position(START);
     white_material = black_material = 3900;
-    SEED_RANDOM(SEED);
-    const int noise = RANDOM(7) - 3;
-    const int after = RANDOM(1 << 30);
+    seed_random(SEED);
+    const int noise = random_below(7) - 3;
+    const int after = random_below(1 << 30);
     std::vector<int> seen;
     for (uint64_t seed = 0; seed < 40; ++seed) {
-        SEED_RANDOM(seed);
+        seed_random(seed);
         eval_score = 0;
-        STATIC_SCORE(3);
+        add_static_score(3);
         seen.push_back(eval_score);
     }
     for (int v : seen) {
         EXPECT_GE(v, -3);
         EXPECT_LE(v, 3);
     }
-    SEED_RANDOM(SEED);
+    seed_random(SEED);
     eval_score = 0;
-    STATIC_SCORE(3);
+    add_static_score(3);
     EXPECT_EQ(eval_score, noise);
-    EXPECT_EQ(RANDOM(1 << 30), after);
+    EXPECT_EQ(random_below(1 << 30), after);
 }
 
 TEST_F(StaticScoreTest, RunningScoreWrapsAt16Bits) {
-    SET_POSITION("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    set_position("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
     white_material = black_material = 2000;
     root_move_bonus = 60;
     const int noise = next_noise();
     eval_score = 32760;
-    STATIC_SCORE(3);
+    add_static_score(3);
     EXPECT_EQ(eval_score, static_cast<int16_t>(32760 + 60 + noise));
 }
 

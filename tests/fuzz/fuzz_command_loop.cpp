@@ -19,7 +19,7 @@
 namespace {
 
 // Some line of the input, as the console reads it, is exactly `line`.
-bool HAS_LINE(std::string_view input, std::string_view line) {
+bool has_line(std::string_view input, std::string_view line) {
     for (size_t at = input.find(line); at != std::string_view::npos; at = input.find(line, at + 1)) {
         const size_t end = at + line.size();
         const bool starts = at == 0 || input[at - 1] == '\n';
@@ -34,15 +34,15 @@ bool HAS_LINE(std::string_view input, std::string_view line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    RESET_ENGINE_STATE(1);
-    USE_FAST_CLOCK();
+    reset_engine_state(1);
+    use_fast_clock();
     std::string output;
-    CONSOLE_USE_STRINGS(input, &output);
-    START_UP(1);
-    MAIN_LOOP();
-    CHECK_POSITION(HAS_LINE(input, "white") || HAS_LINE(input, "black"));
-    CHECK_OUTPUT(output, input);
-    SHUT_DOWN();
-    CONSOLE_USE_STDIO();
+    console_use_strings(input, &output);
+    start_up(1);
+    run_command_loop();
+    check_position(has_line(input, "white") || has_line(input, "black"));
+    check_output(output, input);
+    shut_down();
+    console_use_stdio();
     return 0;
 }

@@ -1,7 +1,7 @@
 // The opponent's move input on positions reached by random legal play.
 // Input: byte 0 gives the number of plies to play (0..63), then one byte per
 // ply picks a legal move (and, for a promotion, the piece letter); the rest
-// of the input is the move line handed to PLAYERS_MOVE. Checked: the line is
+// of the input is the move line handed to apply_opponent_move. Checked: the line is
 // applied exactly when its first four characters name a legal move; an
 // applied move prints nothing, passes the turn, counts the ply, records the
 // position and leaves a whole position with the piece (or the chosen
@@ -27,18 +27,18 @@
 
 namespace {
 
-struct snapshot {
-    positiontype board_copy;
+struct Snapshot {
+    Board board_copy;
     int8_t kings[4];
     bool flags[6];
     int8_t ep;
     int16_t halfmove, ply;
     bool white;
     std::string line;
-    imagetype newest;
+    BoardImage newest;
 
-    static snapshot take() {
-        snapshot s;
+    static Snapshot take() {
+        Snapshot s;
         s.board_copy = board;
         s.kings[0] = white_king_file;
         s.kings[1] = white_king_rank;
@@ -55,7 +55,7 @@ struct snapshot {
         s.newest = opponent_history[1];
         return s;
     }
-    bool operator==(const snapshot& o) const {
+    bool operator==(const Snapshot& o) const {
         return std::memcmp(board_copy.cells, o.board_copy.cells, sizeof board_copy.cells) == 0 &&
                std::memcmp(kings, o.kings, sizeof kings) == 0 && std::memcmp(flags, o.flags, sizeof flags) == 0 &&
                ep == o.ep && halfmove == o.halfmove && ply == o.ply && white == o.white && line == o.line &&
@@ -63,7 +63,7 @@ struct snapshot {
     }
 };
 
-std::string PROMOTION_LETTER(uint8_t byte) {
+std::string promotion_letter(uint8_t byte) {
     static const char letters[] = "qrbnQRBNx";
     return std::string(1, letters[(byte >> 4) % 9]);
 }
@@ -74,42 +74,42 @@ bool created = false;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    RESET_ENGINE_STATE(1);
+    reset_engine_state(1);
     if (!created) {
-        BOOK_CREATE();  // SET_INITIAL_POS shuffles the book; kept for the whole run
+        create_book();  // start_new_game shuffles the book; kept for the whole run
         created = true;
     }
-    SET_INITIAL_POS();
+    start_new_game();
     std::string output;
-    CONSOLE_USE_STRINGS({}, &output);
+    console_use_strings({}, &output);
 
     // Random legal play through the move input itself.
     size_t pos = 1;
     const int plies = data[0] % 64;
     for (int p = 0; p < plies && pos < size; ++p, ++pos) {
-        SEARCHLEGMVS(white_to_move, 1);
+        generate_legal_moves(white_to_move, 1);
         if (move_count[1] < 1) break;
-        const movetype m = move_list[1][1 + data[pos] % move_count[1]];
-        input_line = MOVE_TEXT(m);
+        const Move m = move_list[1][1 + data[pos] % move_count[1]];
+        input_line = move_text(m);
         const int8_t moving = board[m.from_file][m.from_rank];
         if ((moving == PAWN && m.to_rank == 8) || (moving == -PAWN && m.to_rank == 1))
-            input_line += PROMOTION_LETTER(data[pos]);
-        PLAYERS_MOVE();
-        FUZZ_CHECK(output.empty(), "a legal move printed something", output);
+            input_line += promotion_letter(data[pos]);
+        apply_opponent_move();
+        fuzz_check(output.empty(), "a legal move printed something", output);
     }
-    CHECK_POSITION();
+    check_position();
 
     // The line under test.
     std::string_view line(reinterpret_cast<const char*>(data + pos), size - pos);
     if (line.size() > 255) line = line.substr(0, 255);
     input_line.assign(line);
-    SEARCHLEGMVS(white_to_move, 1);
+    generate_legal_moves(white_to_move, 1);
     const int count = move_count[1];
     bool legal = false;
-    movetype chosen{};
+    Move chosen{};
     if (line.size() >= 4) {
         for (int i = 1; i <= count; ++i) {
-            const movetype& m = move_list[1][i];
+            const Move& m = move_list[1][i];
             if (m.from_file == line[0] - 96 && m.from_rank == line[1] - 48 && m.to_file == line[2] - 96 &&
                 m.to_rank == line[3] - 48) {
                 legal = true;
@@ -117,17 +117,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     }
-    const snapshot before = snapshot::take();
+    const Snapshot before = Snapshot::take();
     const int8_t moving = legal ? board[chosen.from_file][chosen.from_rank] : 0;
-    PLAYERS_MOVE();
+    apply_opponent_move();
     if (!legal) {
-        FUZZ_CHECK(output == "Illegal move: " + std::string(line).substr(0, 241) + "\n", "illegal answer", output);
-        FUZZ_CHECK(snapshot::take() == before, "an illegal line changed the game");
+        fuzz_check(output == "Illegal move: " + std::string(line).substr(0, 241) + "\n", "illegal answer", output);
+        fuzz_check(Snapshot::take() == before, "an illegal line changed the game");
     } else {
-        FUZZ_CHECK(output.empty(), "a legal move printed something", output);
-        FUZZ_CHECK(white_to_move != before.white && game_ply == before.ply + 1, "turn not passed");
-        FUZZ_CHECK(opponent_history[1] == BOARD_IMAGE(), "position not recorded");
-        FUZZ_CHECK(before.line.size() >= 252 || game_line == before.line + MOVE_TEXT(chosen), "move not recorded");
+        fuzz_check(output.empty(), "a legal move printed something", output);
+        fuzz_check(white_to_move != before.white && game_ply == before.ply + 1, "turn not passed");
+        fuzz_check(opponent_history[1] == board_image(), "position not recorded");
+        fuzz_check(before.line.size() >= 252 || game_line == before.line + move_text(chosen), "move not recorded");
         int8_t expected = moving;
         if ((moving == PAWN && chosen.to_rank == 8) || (moving == -PAWN && chosen.to_rank == 1)) {
             int piece = QUEEN;
@@ -141,10 +141,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             expected = static_cast<int8_t>(moving > 0 ? piece : -piece);
         }
-        FUZZ_CHECK(board[chosen.to_file][chosen.to_rank] == expected, "wrong piece on the target square");
-        FUZZ_CHECK(board[chosen.from_file][chosen.from_rank] == EMPTY, "start square not emptied");
-        CHECK_POSITION();
+        fuzz_check(board[chosen.to_file][chosen.to_rank] == expected, "wrong piece on the target square");
+        fuzz_check(board[chosen.from_file][chosen.from_rank] == EMPTY, "start square not emptied");
+        check_position();
     }
-    CONSOLE_USE_STDIO();
+    console_use_stdio();
     return 0;
 }

@@ -6,7 +6,7 @@
 #include "board/position.h"
 #include "platform/clock.h"
 
-void FUZZ_CHECK(bool condition, std::string_view what, std::string_view detail) {
+void fuzz_check(bool condition, std::string_view what, std::string_view detail) {
     if (condition) return;
     std::fprintf(stderr, "fuzz check failed: %.*s [%.*s]\n", static_cast<int>(what.size()), what.data(),
                  static_cast<int>(detail.size()), detail.data());
@@ -17,10 +17,10 @@ namespace {
 
 uint32_t fast_clock_cs = 0;
 
-clock_reading FAST_CLOCK() {
+ClockReading fast_clock() {
     fast_clock_cs += 5000;
     const uint32_t t = fast_clock_cs;
-    clock_reading r;
+    ClockReading r;
     r.hsec = static_cast<uint16_t>(t % 100);
     r.sec = static_cast<uint16_t>((t / 100) % 60);
     r.min = static_cast<uint16_t>((t / 6000) % 60);
@@ -38,17 +38,17 @@ bool digits(std::string_view text, bool sign_allowed) {
 
 }  // namespace
 
-void USE_FAST_CLOCK() {
+void use_fast_clock() {
     fast_clock_cs = 0;
-    SET_CLOCK_SOURCE(FAST_CLOCK);
+    set_clock_source(fast_clock);
 }
 
-void CHECK_POSITION(bool king_capture_possible) {
+void check_position(bool king_capture_possible) {
     const char* const border = "border square changed";
     for (int file = -1; file <= 10; ++file) {
         for (int rank = -1; rank <= 10; ++rank) {
             const bool inside = file >= 1 && file <= 8 && rank >= 1 && rank <= 8;
-            if (!inside) FUZZ_CHECK(board[file][rank] == OFFBOARD, border);
+            if (!inside) fuzz_check(board[file][rank] == OFFBOARD, border);
         }
     }
     int kings[2] = {0, 0};
@@ -58,33 +58,33 @@ void CHECK_POSITION(bool king_capture_possible) {
     for (int file = 1; file <= 8; ++file) {
         for (int rank = 1; rank <= 8; ++rank) {
             const int code = board[file][rank];
-            FUZZ_CHECK(code >= -PAWN && code <= PAWN, "not a piece code on the board");
+            fuzz_check(code >= -PAWN && code <= PAWN, "not a piece code on the board");
             if (code == 0) continue;
             const int colour = code > 0 ? 0 : 1;
             const int kind = code > 0 ? code : -code;
             ++pieces[colour];
             if (kind == KING) ++kings[colour];
-            if (kind == PAWN) FUZZ_CHECK(rank != 1 && rank != 8, "pawn on a back rank");
+            if (kind == PAWN) fuzz_check(rank != 1 && rank != 8, "pawn on a back rank");
             material[colour] += value[kind];
         }
     }
     if (king_capture_possible)
-        FUZZ_CHECK(kings[0] <= 1 && kings[1] <= 1, "more than one king of a colour");
+        fuzz_check(kings[0] <= 1 && kings[1] <= 1, "more than one king of a colour");
     else
-        FUZZ_CHECK(kings[0] == 1 && kings[1] == 1, "not exactly one king of each colour");
-    FUZZ_CHECK(pieces[0] <= 16 && pieces[1] <= 16, "more than 16 pieces a side");
-    if (kings[0] == 1) FUZZ_CHECK(board[white_king_file][white_king_rank] == KING, "white king square off the king");
-    if (kings[1] == 1) FUZZ_CHECK(board[black_king_file][black_king_rank] == -KING, "black king square off the king");
-    CALCMAT();
-    FUZZ_CHECK(white_material == material[0] && black_material == material[1], "material totals");
+        fuzz_check(kings[0] == 1 && kings[1] == 1, "not exactly one king of each colour");
+    fuzz_check(pieces[0] <= 16 && pieces[1] <= 16, "more than 16 pieces a side");
+    if (kings[0] == 1) fuzz_check(board[white_king_file][white_king_rank] == KING, "white king square off the king");
+    if (kings[1] == 1) fuzz_check(board[black_king_file][black_king_rank] == -KING, "black king square off the king");
+    count_material();
+    fuzz_check(white_material == material[0] && black_material == material[1], "material totals");
 }
 
-bool IS_MOVE_TEXT(std::string_view text) {
+bool is_move_text(std::string_view text) {
     return text.size() == 4 && text[0] >= 'a' && text[0] <= 'h' && text[1] >= '1' && text[1] <= '8' &&
            text[2] >= 'a' && text[2] <= 'h' && text[3] >= '1' && text[3] <= '8';
 }
 
-bool IS_THINKING_LINE(std::string_view line) {
+bool is_thinking_line(std::string_view line) {
     std::string_view field[4];
     for (int i = 0; i < 4; ++i) {
         const size_t blank = line.find(' ');
@@ -98,37 +98,37 @@ bool IS_THINKING_LINE(std::string_view line) {
         return false;
     // The rest: " e2e4" repeated.
     while (!line.empty()) {
-        if (line.size() < 5 || line[0] != ' ' || !IS_MOVE_TEXT(line.substr(1, 4))) return false;
+        if (line.size() < 5 || line[0] != ' ' || !is_move_text(line.substr(1, 4))) return false;
         line.remove_prefix(5);
     }
     return true;
 }
 
-void CHECK_OUTPUT(std::string_view output, std::string_view input) {
+void check_output(std::string_view output, std::string_view input) {
     static const std::string_view results[] = {
         "1/2-1/2 {Stalemate}",   "1-0 {White mates}",     "0-1 {Black mates}",
         "1-0 {Black resigns}",   "0-1 {White resigns}",   "1/2-1/2 {draw 3 rep.}",
         "1/2-1/2 {50 moves rule}", "1/2-1/2 {material}",
     };
-    FUZZ_CHECK(output.empty() || output.back() == '\n', "output ends inside a line");
+    fuzz_check(output.empty() || output.back() == '\n', "output ends inside a line");
     while (!output.empty()) {
         const size_t end = output.find('\n');
         const std::string_view line = output.substr(0, end);
         output.remove_prefix(end + 1);
-        FUZZ_CHECK(line.size() <= 255, "line longer than 255 characters", line);
+        fuzz_check(line.size() <= 255, "line longer than 255 characters", line);
         if (line.substr(0, 5) == "move ") {
             const std::string_view text = line.substr(5);
-            FUZZ_CHECK(IS_MOVE_TEXT(text.substr(0, 4)) && (text.size() == 4 || text.substr(4) == "q"),
+            fuzz_check(is_move_text(text.substr(0, 4)) && (text.size() == 4 || text.substr(4) == "q"),
                        "bad move line", line);
             continue;
         }
         if (line.substr(0, 14) == "Illegal move: ") {
-            FUZZ_CHECK(input.find(line.substr(14)) != std::string_view::npos,
+            fuzz_check(input.find(line.substr(14)) != std::string_view::npos,
                        "illegal-move line quotes no input", line);
             continue;
         }
-        bool known = IS_THINKING_LINE(line);
+        bool known = is_thinking_line(line);
         for (std::string_view result : results) known = known || line == result;
-        FUZZ_CHECK(known, "line of no known form", line);
+        fuzz_check(known, "line of no known form", line);
     }
 }

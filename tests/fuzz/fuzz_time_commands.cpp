@@ -20,7 +20,7 @@ namespace {
 
 // The text is an optional run of blanks and tabs, an optional sign and
 // decimal digits only: its value, when it fits in 32 bits.
-bool PLAIN_DECIMAL(std::string_view text, int64_t& value) {
+bool plain_decimal(std::string_view text, int64_t& value) {
     size_t pos = 0;
     while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
     bool negative = false;
@@ -41,14 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int which = data[0] % 4;
     std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     if (text.size() > 255) text = text.substr(0, 255);
-    RESET_ENGINE_STATE(1);
+    reset_engine_state(1);
 
     if (which == 0) {
-        const int32_t result = CONVERT_NUMBER(text);
+        const int32_t result = convert_number(text);
         int64_t expected = 0;
-        if (PLAIN_DECIMAL(text, expected)) {
+        if (plain_decimal(text, expected)) {
             if (expected < INT32_MIN || expected > INT32_MAX) expected = 0;
-            FUZZ_CHECK(result == expected, "conversion of a decimal number", text);
+            fuzz_check(result == expected, "conversion of a decimal number", text);
         }
         return 0;
     }
@@ -56,35 +56,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         input_line = "sd ";
         input_line.append(text.substr(0, 252));
         const std::string line = input_line;
-        SD_COMMAND();
-        FUZZ_CHECK(input_line.size() == line.size(), "sd changed the line's length");
-        FUZZ_CHECK(max_depth == static_cast<int16_t>(CONVERT_NUMBER("  " + line.substr(2))), "sd value");
+        handle_sd_command();
+        fuzz_check(input_line.size() == line.size(), "sd changed the line's length");
+        fuzz_check(max_depth == static_cast<int16_t>(convert_number("  " + line.substr(2))), "sd value");
         return 0;
     }
     if (which == 2) {
         input_line = "st ";
         input_line.append(text.substr(0, 252));
         const std::string line = input_line;
-        ST_COMMAND();
-        const int64_t expected = int64_t{CONVERT_NUMBER("  " + line.substr(2))} * 100 - 5;
-        FUZZ_CHECK(move_budget_cs == static_cast<int32_t>(expected), "st value");
+        handle_st_command();
+        const int64_t expected = int64_t{convert_number("  " + line.substr(2))} * 100 - 5;
+        fuzz_check(move_budget_cs == static_cast<int32_t>(expected), "st value");
         return 0;
     }
     input_line = "level";
     input_line.append(text.substr(0, 250));
     const size_t length = input_line.size();
     move_budget_cs = 100;
-    LEVEL_COMMAND();
-    FUZZ_CHECK(input_line.size() == length, "level changed the line's length");
-    FUZZ_CHECK(input_line.substr(0, 5) == "     ", "level left its keyword");
+    handle_level_command();
+    fuzz_check(input_line.size() == length, "level changed the line's length");
+    fuzz_check(input_line.substr(0, 5) == "     ", "level left its keyword");
     if (level_moves > 0) {
-        FUZZ_CHECK(time_left_cs == 0 && base_time_cs == 0, "clock runs with a move count");
+        fuzz_check(time_left_cs == 0 && base_time_cs == 0, "clock runs with a move count");
         const int32_t q = level_base_cs / level_moves;
-        FUZZ_CHECK(move_budget_cs == q - q / 20, "level budget");
+        fuzz_check(move_budget_cs == q - q / 20, "level budget");
     } else {
-        FUZZ_CHECK(move_budget_cs == 100, "level changed the budget without a move count");
+        fuzz_check(move_budget_cs == 100, "level changed the budget without a move count");
         const int32_t clock = level_moves == 0 ? level_base_cs : 0;
-        FUZZ_CHECK(time_left_cs == clock && base_time_cs == clock, "level clock");
+        fuzz_check(time_left_cs == clock && base_time_cs == clock, "level clock");
     }
     return 0;
 }

@@ -6,30 +6,30 @@
 namespace {
 
 // The reading the fed clock gives next.
-clock_reading fed_reading;
-clock_reading fed_clock() { return fed_reading; }
+ClockReading fed_reading;
+ClockReading fed_clock() { return fed_reading; }
 
 class ClockTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        SET_CLOCK_SOURCE(fed_clock);
+        set_clock_source(fed_clock);
     }
     // Takes `from` as the last reading and `to` as the next one; returns the
     // centiseconds the accounting adds.
-    static int32_t account(clock_reading from, clock_reading to) {
+    static int32_t account(ClockReading from, ClockReading to) {
         fed_reading = from;
-        READ_LAST_CLOCK();
+        mark_last_reading();
         fed_reading = to;
         elapsed_cs = 0;
-        TIME_ACCOUNTING();
+        update_elapsed_time();
         return elapsed_cs;
     }
 };
 
 TEST_F(ClockTest, AccountingCountsOnlySecondsAndHundredths) {
     struct Case {
-        clock_reading from, to;
+        ClockReading from, to;
         int32_t added;
     };
     const Case cases[] = {
@@ -48,14 +48,14 @@ TEST_F(ClockTest, AccountingCountsOnlySecondsAndHundredths) {
 
 TEST_F(ClockTest, AccountingAddsToElapsedAndKeepsTheLastReading) {
     fed_reading = {10, 15, 59, 90};
-    READ_LAST_CLOCK();
+    mark_last_reading();
     EXPECT_EQ(last_hour, 10);
     EXPECT_EQ(last_min, 15);
     EXPECT_EQ(last_sec, 59);
     EXPECT_EQ(last_hsec, 90);
     elapsed_cs = 7;
     fed_reading = {10, 16, 0, 40};
-    TIME_ACCOUNTING();
+    update_elapsed_time();
     EXPECT_EQ(elapsed_cs, 57);
     EXPECT_EQ(clock_hour, 10);
     EXPECT_EQ(clock_min, 16);
@@ -63,13 +63,13 @@ TEST_F(ClockTest, AccountingAddsToElapsedAndKeepsTheLastReading) {
     EXPECT_EQ(clock_hsec, 40);
     // The last reading has not moved: a second accounting counts again from it.
     EXPECT_EQ(last_sec, 59);
-    TIME_ACCOUNTING();
+    update_elapsed_time();
     EXPECT_EQ(elapsed_cs, 107);
 }
 
 TEST_F(ClockTest, MonotonicReadingIsAValidTimeOfDay) {
-    SET_CLOCK_SOURCE(nullptr);
-    const clock_reading r = READ_CLOCK();
+    set_clock_source(nullptr);
+    const ClockReading r = read_clock();
     EXPECT_LT(r.hour, 24);
     EXPECT_LT(r.min, 60);
     EXPECT_LT(r.sec, 60);

@@ -7,14 +7,14 @@
 
 namespace {
 
-// Every line READLINE yields for `input`, in order, until it reports the end.
+// Every line read_line yields for `input`, in order, until it reports the end.
 std::vector<std::string> read_all(const std::string& input) {
-    CONSOLE_USE_STRINGS(input, nullptr);
+    console_use_strings(input, nullptr);
     std::vector<std::string> lines;
     std::string line;
-    while (READLINE(line)) lines.push_back(line);
+    while (read_line(line)) lines.push_back(line);
     // The end stays reported.
-    EXPECT_FALSE(READLINE(line));
+    EXPECT_FALSE(read_line(line));
     EXPECT_TRUE(line.empty());
     return lines;
 }
@@ -61,10 +61,10 @@ TEST_F(ConsoleTest, KeepsTheFirst255CharactersAndDiscardsTheRestOfTheLine) {
 
 TEST_F(ConsoleTest, WritesWholeLinesToTheOutputSeam) {
     std::string output;
-    CONSOLE_USE_STRINGS("", &output);
-    WRITELINE("move e7e5");
-    WRITELINE("");
-    WRITELINE("1-0 {White mates}");
+    console_use_strings("", &output);
+    write_line("move e7e5");
+    write_line("");
+    write_line("1-0 {White mates}");
     EXPECT_EQ(output, "move e7e5\n\n1-0 {White mates}\n");
 }
 

@@ -7,9 +7,9 @@
 namespace {
 
 std::vector<int> draws(uint64_t seed, int n, int count) {
-    SEED_RANDOM(seed);
+    seed_random(seed);
     std::vector<int> values;
-    for (int i = 0; i < count; ++i) values.push_back(RANDOM(n));
+    for (int i = 0; i < count; ++i) values.push_back(random_below(n));
     return values;
 }
 
@@ -24,10 +24,10 @@ TEST_F(RandomTest, SameSeedGivesTheSameSequence) {
 
 TEST_F(RandomTest, StaysInRangeAndReachesEveryValue) {
     for (int n : {1, 2, 7, 250}) {
-        SEED_RANDOM(99);
+        seed_random(99);
         std::vector<int> seen(static_cast<size_t>(n), 0);
         for (int i = 0; i < 200 * n; ++i) {
-            const int r = RANDOM(n);
+            const int r = random_below(n);
             ASSERT_GE(r, 0);
             ASSERT_LT(r, n);
             ++seen[static_cast<size_t>(r)];

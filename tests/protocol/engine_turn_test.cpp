@@ -15,7 +15,7 @@
 
 namespace {
 
-using Script = engine_script;
+using Script = EngineScript;
 
 const std::vector<Script> SCRIPTS = {
     // Fool's mate: the engine, taking Black, mates at once.
@@ -42,7 +42,7 @@ const std::vector<Script> SCRIPTS = {
 using EngineTurnTest = EngineTest;
 
 TEST_F(EngineTurnTest, ForcedScripts) {
-    EXPECT_SCRIPTS(SCRIPTS);
+    expect_scripts(SCRIPTS);
 }
 
 std::vector<std::string> lines_of(const std::string& output) {
@@ -64,12 +64,12 @@ bool is_first_book_move(const std::string& line) {
 ::testing::AssertionResult legal_move_line(const std::string& line, const char* fen) {
     static const std::regex shape("move [a-h][1-8][a-h][1-8]q?");
     if (!std::regex_match(line, shape)) return ::testing::AssertionFailure() << "not a move line: " << line;
-    SET_POSITION(fen);
-    SEARCHLEGMVS(white_to_move, 1);
-    const movetype move{static_cast<int8_t>(line[5] - 96), static_cast<int8_t>(line[6] - 48),
+    set_position(fen);
+    generate_legal_moves(white_to_move, 1);
+    const Move move{static_cast<int8_t>(line[5] - 96), static_cast<int8_t>(line[6] - 48),
                         static_cast<int8_t>(line[7] - 96), static_cast<int8_t>(line[8] - 48), 0};
     for (int i = 1; i <= move_count[1]; ++i)
-        if (SAME_SQUARES(move_list[1][i], move)) return ::testing::AssertionSuccess();
+        if (same_squares(move_list[1][i], move)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << line << " is not legal in " << fen;
 }
 
@@ -79,20 +79,20 @@ const char* const AFTER_A3 = "rnbqkbnr/pppppppp/8/8/8/P7/1PPPPPPP/RNBQKBNR b KQk
 
 TEST_F(EngineTurnTest, NewGameAfterAMateOpensFromTheBook) {
     // Mated as White, then a new game in which the engine takes White.
-    const std::vector<std::string> lines = lines_of(RUN_ENGINE("force\nf2f3\ne7e5\ng2g4\nd8h4\ngo\nnew\ngo\nquit\n"));
+    const std::vector<std::string> lines = lines_of(run_engine("force\nf2f3\ne7e5\ng2g4\nd8h4\ngo\nnew\ngo\nquit\n"));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "0-1 {Black mates}");
     EXPECT_TRUE(is_first_book_move(lines[1])) << lines[1];
 
     // Mating as Black, then a new game in which the engine answers e2e4.
-    const std::vector<std::string> again = lines_of(RUN_ENGINE("force\nf2f3\ne7e5\ng2g4\ngo\nnew\ne2e4\nquit\n"));
+    const std::vector<std::string> again = lines_of(run_engine("force\nf2f3\ne7e5\ng2g4\ngo\nnew\ne2e4\nquit\n"));
     ASSERT_EQ(again.size(), 3u);
     EXPECT_EQ(again[1], "0-1 {Black mates}");
     EXPECT_TRUE(legal_move_line(again[2], AFTER_E4));
 }
 
 TEST_F(EngineTurnTest, NewThenGoPlaysABookFirstMove) {
-    const std::vector<std::string> lines = lines_of(RUN_ENGINE("new\ngo\nquit\n"));
+    const std::vector<std::string> lines = lines_of(run_engine("new\ngo\nquit\n"));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(is_first_book_move(lines[0])) << lines[0];
 }
@@ -100,7 +100,7 @@ TEST_F(EngineTurnTest, NewThenGoPlaysABookFirstMove) {
 TEST_F(EngineTurnTest, BlackToMoveEngineWaitsThenReplies) {
     // "black": the engine plays White but Black is to move, so nothing
     // happens until Black's move; then the engine moves once.
-    const std::vector<std::string> lines = lines_of(RUN_ENGINE("new\nsd 2\nblack\ne7e5\nquit\n"));
+    const std::vector<std::string> lines = lines_of(run_engine("new\nsd 2\nblack\ne7e5\nquit\n"));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(legal_move_line(lines[0], "rnbqkbnr/pppp1ppp/8/4p3/8/8/PPPPPPPP/RNBQKBNR w KQkq e6 0 1"));
 }
@@ -110,7 +110,7 @@ TEST_F(EngineTurnTest, BookNeverPlaysAMoveOfTheWrongSide) {
     // position after 1.e4; every book line continues with a Black move there.
     const char* const white_after_e4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1";
     for (int run = 0; run < 3; ++run) {
-        const std::vector<std::string> lines = lines_of(RUN_ENGINE("sd 2\nforce\ne2e4\nwhite\ngo\nquit\n"));
+        const std::vector<std::string> lines = lines_of(run_engine("sd 2\nforce\ne2e4\nwhite\ngo\nquit\n"));
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_TRUE(legal_move_line(lines[0], white_after_e4));
     }
@@ -119,27 +119,27 @@ TEST_F(EngineTurnTest, BookNeverPlaysAMoveOfTheWrongSide) {
 TEST_F(EngineTurnTest, BookReplyPrintsNoThinkingLine) {
     static const std::regex thinking("-?[0-9]+ -?[0-9]+ [0-9]+ [0-9]+( [a-h][1-8][a-h][1-8])+");
     // e2e4 is answered from the book: only the move line.
-    const std::vector<std::string> book = lines_of(RUN_ENGINE("post\ne2e4\nquit\n"));
+    const std::vector<std::string> book = lines_of(run_engine("post\ne2e4\nquit\n"));
     ASSERT_EQ(book.size(), 1u);
     EXPECT_TRUE(legal_move_line(book[0], AFTER_E4));
 
     // a2a3 is in no line: the search prints its thinking first. "new" keeps
     // thinking output on.
-    const std::vector<std::string> searched = lines_of(RUN_ENGINE("post\nnew\nsd 3\na2a3\nquit\n"));
+    const std::vector<std::string> searched = lines_of(run_engine("post\nnew\nsd 3\na2a3\nquit\n"));
     ASSERT_GE(searched.size(), 2u);
     for (size_t i = 0; i + 1 < searched.size(); ++i)
         EXPECT_TRUE(std::regex_match(searched[i], thinking)) << searched[i];
     EXPECT_TRUE(legal_move_line(searched.back(), AFTER_A3));
 
     // Without post, the move line alone.
-    const std::vector<std::string> quiet = lines_of(RUN_ENGINE("sd 3\na2a3\nquit\n"));
+    const std::vector<std::string> quiet = lines_of(run_engine("sd 3\na2a3\nquit\n"));
     ASSERT_EQ(quiet.size(), 1u);
     EXPECT_TRUE(legal_move_line(quiet[0], AFTER_A3));
 }
 
 TEST_F(EngineTurnTest, LineSentDuringTheSearchIsAnsweredAfterTheMove) {
     // "?" (move now) is already waiting while the engine searches.
-    const std::vector<std::string> lines = lines_of(RUN_ENGINE("sd 3\na2a3\n?\nquit\n"));
+    const std::vector<std::string> lines = lines_of(run_engine("sd 3\na2a3\n?\nquit\n"));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(legal_move_line(lines[0], AFTER_A3));
     EXPECT_EQ(lines[1], "Illegal move: ?");
@@ -148,16 +148,16 @@ TEST_F(EngineTurnTest, LineSentDuringTheSearchIsAnsweredAfterTheMove) {
 TEST_F(EngineTurnTest, GoInForceModeTakesTheSideToMove) {
     // "go" after White's first move entered in force mode: the engine plays
     // Black at once, from the book.
-    const std::vector<std::string> lines = lines_of(RUN_ENGINE("force\ne2e4\ngo\nquit\n"));
+    const std::vector<std::string> lines = lines_of(run_engine("force\ne2e4\ngo\nquit\n"));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(legal_move_line(lines[0], AFTER_E4));
     // From the start position "go" makes it play White.
-    const std::vector<std::string> white = lines_of(RUN_ENGINE("force\ngo\nquit\n"));
+    const std::vector<std::string> white = lines_of(run_engine("force\ngo\nquit\n"));
     ASSERT_EQ(white.size(), 1u);
     EXPECT_TRUE(is_first_book_move(white[0])) << white[0];
     EXPECT_TRUE(legal_move_line(white[0], START));
     // Both sides' moves entered, then "go": the engine plays White.
-    const std::vector<std::string> after_e5 = lines_of(RUN_ENGINE("force\ne2e4\ne7e5\ngo\nquit\n"));
+    const std::vector<std::string> after_e5 = lines_of(run_engine("force\ne2e4\ne7e5\ngo\nquit\n"));
     ASSERT_EQ(after_e5.size(), 1u);
     EXPECT_TRUE(legal_move_line(after_e5[0], "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2"));
 }

@@ -17,7 +17,7 @@ namespace {
 // engine searches; "sd 3" keeps the search short.
 const std::string OUT_OF_BOOK = "new\nforce\na2a3\nh7h5\nsd 3\ngo\n";
 
-bool IS_MOVE_LINE(const std::string& line) {
+bool is_move_line(const std::string& line) {
     return line.size() == 9 && line.compare(0, 5, "move ") == 0 && line[5] >= 'a' && line[5] <= 'h' &&
            line[6] >= '1' && line[6] <= '8' && line[7] >= 'a' && line[7] <= 'h' && line[8] >= '1' && line[8] <= '8';
 }
@@ -26,7 +26,7 @@ bool IS_MOVE_LINE(const std::string& line) {
 // has ended before the engine reads it) and its standard output a pipe whose
 // reading end this process closes at once: an interface that has died.
 // Returns the exit status, or -1 when the engine was killed by a signal.
-int RUN_WITH_DEAD_INTERFACE(const std::string& input) {
+int run_with_dead_interface(const std::string& input) {
     char path[] = "/tmp/rookery_hostile_XXXXXX";
     const int fd = mkstemp(path);
     if (fd < 0) return -2;
@@ -61,13 +61,13 @@ TEST(HostileInputTest, OneMegabyteLinesCountOnlyTheirFirst255Characters) {
     const std::string junk(1 << 20, 'x');
     int status = -1;
     // A long line of junk is one illegal line, quoted to 255 characters in all.
-    std::string out = RUN_ENGINE(junk + "\nquit\n", &status);
+    std::string out = run_engine(junk + "\nquit\n", &status);
     EXPECT_EQ(out, "Illegal move: " + std::string(241, 'x') + "\n");
     EXPECT_EQ(status, 0);
     // A long line that begins with a legal move is that move: the engine
     // answers it, and the rest of the line never reaches the next read.
-    out = RUN_ENGINE("e2e4" + junk + "\nquit\n", &status);
-    EXPECT_TRUE(IS_MOVE_LINE(out.substr(0, out.size() - 1))) << out;
+    out = run_engine("e2e4" + junk + "\nquit\n", &status);
+    EXPECT_TRUE(is_move_line(out.substr(0, out.size() - 1))) << out;
     EXPECT_EQ(status, 0);
 }
 
@@ -87,12 +87,12 @@ TEST(HostileInputTest, NulAndOtherBinaryBytesAreJustText) {
     };
     for (const auto& c : cases) {
         int status = -1;
-        EXPECT_EQ(RUN_ENGINE(c.line + "\nquit\n", &status), c.answer) << c.line.size();
+        EXPECT_EQ(run_engine(c.line + "\nquit\n", &status), c.answer) << c.line.size();
         EXPECT_EQ(status, 0);
     }
     // A NUL after a legal move leaves the move legal (five characters or more).
     int status = -1;
-    const std::string out = RUN_ENGINE("new\nforce\ne2e4" + nul + "junk\ne2e4\nquit\n", &status);
+    const std::string out = run_engine("new\nforce\ne2e4" + nul + "junk\ne2e4\nquit\n", &status);
     EXPECT_EQ(out, "Illegal move: e2e4\n");  // the second e2e4 finds the pawn gone
     EXPECT_EQ(status, 0);
 }
@@ -102,7 +102,7 @@ TEST(HostileInputTest, ThousandsOfEmptyLinesEachGetTheirAnswer) {
     input += std::string(3000, '\r') + "\n";  // CRs inside a line: one line of junk
     input += "\r\n\r\n";
     int status = -1;
-    const std::string out = RUN_ENGINE(input, &status);  // no "quit": the input just ends
+    const std::string out = run_engine(input, &status);  // no "quit": the input just ends
     std::string expected;
     for (int i = 0; i < 5000; ++i) expected += "Illegal move: \n";
     expected += "Illegal move: " + std::string(241, '\r') + "\n";
@@ -116,13 +116,13 @@ TEST(HostileInputTest, InputEndingDuringASearchEndsTheEngineAfterItsMove) {
     // then, finding no more input, exits without another line.
     for (const std::string setting : {"sd 3\n", "st 1\n"}) {
         int status = -1;
-        const std::string out = RUN_ENGINE("new\nforce\na2a3\nh7h5\n" + setting + "go\n", &status);
-        EXPECT_TRUE(IS_MOVE_LINE(out.substr(0, out.size() - 1))) << out;
+        const std::string out = run_engine("new\nforce\na2a3\nh7h5\n" + setting + "go\n", &status);
+        EXPECT_TRUE(is_move_line(out.substr(0, out.size() - 1))) << out;
         EXPECT_EQ(status, 0);
     }
     // A line cut short by the end of input (no line feed) is still a line.
     int status = -1;
-    EXPECT_EQ(RUN_ENGINE("new\nforce\ne2e5", &status), "Illegal move: e2e5\n");
+    EXPECT_EQ(run_engine("new\nforce\ne2e5", &status), "Illegal move: e2e5\n");
     EXPECT_EQ(status, 0);
 }
 
@@ -134,6 +134,6 @@ TEST(HostileInputTest, ADeadInterfaceNeitherKillsNorHangsTheEngine) {
     for (int i = 0; i < 20000; ++i) input += "junk\n";
     input += OUT_OF_BOOK;
     input += "h5h4\ng2g4\n";
-    EXPECT_EQ(RUN_WITH_DEAD_INTERFACE(input), 0);
-    EXPECT_EQ(RUN_WITH_DEAD_INTERFACE(input + "quit\n"), 0);
+    EXPECT_EQ(run_with_dead_interface(input), 0);
+    EXPECT_EQ(run_with_dead_interface(input + "quit\n"), 0);
 }

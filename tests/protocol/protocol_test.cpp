@@ -9,7 +9,7 @@
 
 namespace {
 
-using Script = engine_script;
+using Script = EngineScript;
 
 std::string illegal(const std::string& line) { return "Illegal move: " + line + "\n"; }
 
@@ -71,7 +71,7 @@ const std::vector<Script> SCRIPTS = {
 using ProtocolTest = EngineTest;
 
 TEST_F(ProtocolTest, Scripts) {
-    EXPECT_SCRIPTS(SCRIPTS);
+    expect_scripts(SCRIPTS);
 }
 
 }  // namespace

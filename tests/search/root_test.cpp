@@ -29,7 +29,7 @@ const char* const KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/
 const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr int32_t LOTS_OF_TIME = 100000;
 
-struct search_result {
+struct SearchResult {
     std::string move;
     int16_t score;
     std::vector<std::string> lines;
@@ -41,73 +41,73 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        const imagetype filler = FILLER_IMAGE();
+        const BoardImage filler = filler_image();
         for (int j = 1; j <= HISTORY_SIZE; ++j) history[j] = opponent_history[j] = filler;
         max_depth = 26;
         post_mode = true;
         output.clear();
-        CONSOLE_USE_STRINGS("", &output);
-        scripted_clock::START(nullptr, 0);
+        console_use_strings("", &output);
+        ScriptedClock::start(nullptr, 0);
     }
 
-    search_result SEARCH(const std::string& fen, int32_t budget = LOTS_OF_TIME) {
+    SearchResult run_search(const std::string& fen, int32_t budget = LOTS_OF_TIME) {
         bool side = true;
-        SET_POSITION(fen);
+        set_position(fen);
         side = fen.find(" w ") != std::string::npos;
-        movetype move{0, 0, 0, 0, 0};
+        Move move{0, 0, 0, 0, 0};
         int16_t score = -1;
         output.clear();
-        COMPUTE(side, move, score, budget);
-        return search_result{MOVE_TEXT(move), score, LINES(output)};
+        search_root(side, move, score, budget);
+        return SearchResult{move_text(move), score, split_lines(output)};
     }
 
     // Puts the position after each of `moves` (played from the current
     // position, White to move when `side`) into history.
-    static void REPEAT_AFTER(bool side, const std::vector<std::string>& moves) {
-        SEARCHLEGMVS(side, 1);
+    static void repeat_after(bool side, const std::vector<std::string>& moves) {
+        generate_legal_moves(side, 1);
         int entry = 1;
         for (const std::string& text : moves) {
-            const int index = FIND_MOVE(1, text);
+            const int index = find_move(1, text);
             ASSERT_GT(index, 0) << text;
-            const movetype m = move_list[1][index];
-            const search_detail::undo_info undo = search_detail::MAKE_LINE_MOVE(m, 1, 0);
-            history[entry++] = BOARD_IMAGE();
-            search_detail::UNMAKE_LINE_MOVE(m, undo);
+            const Move m = move_list[1][index];
+            const search_detail::UndoInfo undo = search_detail::make_line_move(m, 1, 0);
+            history[entry++] = board_image();
+            search_detail::unmake_line_move(m, undo);
         }
     }
 
-    static std::vector<std::string> ROOT_MOVES() {
+    static std::vector<std::string> root_moves() {
         std::vector<std::string> moves;
-        for (int i = 1; i <= move_count[1]; ++i) moves.push_back(MOVE_TEXT(move_list[1][i]));
+        for (int i = 1; i <= move_count[1]; ++i) moves.push_back(move_text(move_list[1][i]));
         return moves;
     }
 };
 
-int DEPTH_OF(const std::string& line) { return std::stoi(line); }
+int depth_of(const std::string& line) { return std::stoi(line); }
 
 // Without a legal move nothing is searched or printed and the out values are
 // left alone.
 TEST_F(RootTest, NoLegalMove) {
-    struct no_move_case {
+    struct NoMoveCase {
         const char* fen;
         int count;
     };
-    const no_move_case cases[] = {
+    const NoMoveCase cases[] = {
         {"6k1/5ppp/8/8/8/8/5PPP/3r2K1 w - - 0 1", -1},
         {"k7/8/1Q6/8/8/8/8/7K b - - 0 1", -2},
     };
-    for (const no_move_case& c : cases) {
+    for (const NoMoveCase& c : cases) {
         SCOPED_TRACE(c.fen);
-        SET_POSITION(c.fen);
+        set_position(c.fen);
         elapsed_cs = 55;
-        movetype move{1, 2, 3, 4, 5};
+        Move move{1, 2, 3, 4, 5};
         int16_t score = 1234;
         output.clear();
-        COMPUTE(white_to_move, move, score, LOTS_OF_TIME);
+        search_root(white_to_move, move, score, LOTS_OF_TIME);
         EXPECT_EQ(move_count[1], c.count);
         EXPECT_EQ(elapsed_cs, 0);
         EXPECT_EQ(output, "");
-        EXPECT_EQ(MOVE_TEXT(move), "a2c4");
+        EXPECT_EQ(move_text(move), "a2c4");
         EXPECT_EQ(score, 1234);
     }
 }
@@ -116,14 +116,14 @@ TEST_F(RootTest, NoLegalMove) {
 // plays, and the search stops right after it.
 TEST_F(RootTest, ImmediateMateStopsTheSearch) {
     const std::string white = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1";
-    for (const std::string& fen : {white, FLIP_FEN(white)}) {
+    for (const std::string& fen : {white, flip_fen(white)}) {
         SCOPED_TRACE(fen);
         SetUp();
-        const search_result r = SEARCH(fen);
+        const SearchResult r = run_search(fen);
         const std::string mate = fen == white ? "d1d8" : "d8d1";
         EXPECT_EQ(r.move, mate);
         EXPECT_EQ(r.score, 10000);
-        const int index = FIND_MOVE(1, mate);
+        const int index = find_move(1, mate);
         for (int j = index + 1; j <= move_count[1]; ++j) EXPECT_EQ(root_score[j], 0) << "entry " << j;
         // The first root move's line, the mate's, and the final line.
         ASSERT_EQ(r.lines.size(), 3u);
@@ -136,10 +136,10 @@ TEST_F(RootTest, ImmediateMateStopsTheSearch) {
 // A mate made by the engine's second move scores 10001 - 3 from its view.
 TEST_F(RootTest, MateInTwo) {
     const std::string white = "r5k1/5ppp/8/8/8/8/3R1PPP/3R2K1 w - - 0 1";
-    for (const std::string& fen : {white, FLIP_FEN(white)}) {
+    for (const std::string& fen : {white, flip_fen(white)}) {
         SCOPED_TRACE(fen);
         SetUp();
-        const search_result r = SEARCH(fen);
+        const SearchResult r = run_search(fen);
         EXPECT_EQ(r.move, fen == white ? "d2d8" : "d7d1");
         EXPECT_EQ(r.score, 10001 - 3);
     }
@@ -148,12 +148,12 @@ TEST_F(RootTest, MateInTwo) {
 // A root move that stalemates scores 0 without a search.
 TEST_F(RootTest, StalematingRootMoveScoresZero) {
     const std::string white = "k7/8/8/2Q5/8/8/8/7K w - - 0 1";
-    for (const std::string& fen : {white, FLIP_FEN(white)}) {
+    for (const std::string& fen : {white, flip_fen(white)}) {
         SCOPED_TRACE(fen);
         SetUp();
         max_depth = 1;
-        const search_result r = SEARCH(fen);
-        const int index = FIND_MOVE(1, fen == white ? "c5b6" : "c4b3");
+        const SearchResult r = run_search(fen);
+        const int index = find_move(1, fen == white ? "c5b6" : "c4b3");
         ASSERT_GT(index, 0);
         EXPECT_EQ(root_score[index], 0);
         EXPECT_NE(root_score[1], 0);
@@ -165,10 +165,10 @@ TEST_F(RootTest, StalematingRootMoveScoresZero) {
 // show the root move alone.
 TEST_F(RootTest, RepeatedRootMoveScoresZero) {
     // White is a rook down: the repetition is its best move.
-    SET_POSITION("k6r/8/8/8/8/8/8/4K3 w - - 0 1");
-    REPEAT_AFTER(true, {"e1e2"});
+    set_position("k6r/8/8/8/8/8/8/4K3 w - - 0 1");
+    repeat_after(true, {"e1e2"});
     max_depth = 3;
-    const search_result r = SEARCH("k6r/8/8/8/8/8/8/4K3 w - - 0 1");
+    const SearchResult r = run_search("k6r/8/8/8/8/8/8/4K3 w - - 0 1");
     EXPECT_EQ(r.move, "e1e2");
     EXPECT_EQ(r.score, 0);
     int repeated_lines = 0;
@@ -189,12 +189,12 @@ TEST_F(RootTest, FirstIterationScoresAllMovesAndSortsThem) {
         max_depth = 1;
         if (run == 1) {
             // The last root move of the first run is now searched first.
-            predicted_move = MOVE(std::prev(first.end())->first);
+            predicted_move = move_from_text(std::prev(first.end())->first);
         }
-        SEARCH(KIWIPETE);
+        run_search(KIWIPETE);
         std::map<std::string, int> scores;
         for (int i = 1; i <= move_count[1]; ++i) {
-            scores[MOVE_TEXT(move_list[1][i])] = root_score[i];
+            scores[move_text(move_list[1][i])] = root_score[i];
             if (i > 1) {
                 EXPECT_GE(root_score[i - 1], root_score[i]) << "entry " << i;
             }
@@ -211,88 +211,88 @@ TEST_F(RootTest, FirstIterationScoresAllMovesAndSortsThem) {
 // A budget of 0 becomes 2 centiseconds (so the search normally ends after its
 // first iteration); a negative one is kept.
 TEST_F(RootTest, BudgetZeroRaisedToTwo) {
-    struct budget_case {
+    struct BudgetCase {
         int32_t budget;
         int32_t used;
     };
-    const budget_case cases[] = {{0, 2}, {-5, -5}, {300, 300}};
-    for (const budget_case& c : cases) {
+    const BudgetCase cases[] = {{0, 2}, {-5, -5}, {300, 300}};
+    for (const BudgetCase& c : cases) {
         SCOPED_TRACE(c.budget);
         SetUp();
-        scripted_clock::START(nullptr, 0, 5);  // 5 cs pass between readings
-        const search_result r = SEARCH(KIWIPETE, c.budget);
+        ScriptedClock::start(nullptr, 0, 5);  // 5 cs pass between readings
+        const SearchResult r = run_search(KIWIPETE, c.budget);
         EXPECT_EQ(budget_cs, c.used);
         if (c.budget <= 0) {
             ASSERT_GE(r.lines.size(), 2u);
-            for (size_t k = 0; k + 1 < r.lines.size(); ++k) EXPECT_EQ(DEPTH_OF(r.lines[k]), 1) << r.lines[k];
-            EXPECT_EQ(DEPTH_OF(r.lines.back()), 2);
+            for (size_t k = 0; k + 1 < r.lines.size(); ++k) EXPECT_EQ(depth_of(r.lines[k]), 1) << r.lines[k];
+            EXPECT_EQ(depth_of(r.lines.back()), 2);
         }
     }
 }
 
 // With a single legal move exactly two iterations are searched.
 TEST_F(RootTest, SingleLegalMoveSearchedTwice) {
-    const search_result r = SEARCH("6r1/8/8/8/8/8/8/k6K w - - 0 1");
+    const SearchResult r = run_search("6r1/8/8/8/8/8/8/k6K w - - 0 1");
     EXPECT_EQ(r.move, "h1h2");
     ASSERT_EQ(r.lines.size(), 3u);
-    EXPECT_EQ(DEPTH_OF(r.lines[0]), 1);
-    EXPECT_EQ(DEPTH_OF(r.lines[1]), 2);
-    EXPECT_EQ(DEPTH_OF(r.lines[2]), 3);
+    EXPECT_EQ(depth_of(r.lines[0]), 1);
+    EXPECT_EQ(depth_of(r.lines[1]), 2);
+    EXPECT_EQ(depth_of(r.lines[2]), 3);
 }
 
 // Out of time during the first root move of iteration 3: the best move of
 // iteration 2, shown at depth 2.
 TEST_F(RootTest, TimeUpInFirstRootMoveOfIteration3) {
     max_depth = 2;
-    const search_result two = SEARCH(KIWIPETE);
+    const SearchResult two = run_search(KIWIPETE);
 
     SetUp();
-    scripted_clock::START([] { return iter_depth == 3; }, 2000);
-    const search_result r = SEARCH(KIWIPETE, 1000);
-    ASSERT_TRUE(scripted_clock::fired);
-    ASSERT_EQ(scripted_clock::fired_root_index, 1);
+    ScriptedClock::start([] { return iter_depth == 3; }, 2000);
+    const SearchResult r = run_search(KIWIPETE, 1000);
+    ASSERT_TRUE(ScriptedClock::fired);
+    ASSERT_EQ(ScriptedClock::fired_root_index, 1);
     EXPECT_TRUE(time_up);
     EXPECT_EQ(r.move, two.move);
     EXPECT_EQ(r.score, two.score);
-    EXPECT_EQ(DEPTH_OF(r.lines.back()), 2);
+    EXPECT_EQ(depth_of(r.lines.back()), 2);
 }
 
 // Out of time during the fourth root move: the best of moves 1 to 3 of the
 // unfinished iteration; the fourth gets the first move's score less 10.
 TEST_F(RootTest, TimeUpInFourthRootMove) {
-    scripted_clock::START([] { return iter_depth == 3 && line_index[1] >= 4; }, 2000);
-    const search_result r = SEARCH(KIWIPETE, 1000);
-    ASSERT_TRUE(scripted_clock::fired);
-    ASSERT_EQ(scripted_clock::fired_root_index, 4);
+    ScriptedClock::start([] { return iter_depth == 3 && line_index[1] >= 4; }, 2000);
+    const SearchResult r = run_search(KIWIPETE, 1000);
+    ASSERT_TRUE(ScriptedClock::fired);
+    ASSERT_EQ(ScriptedClock::fired_root_index, 4);
     EXPECT_EQ(root_score[4], root_score[1] - 10);
     int chosen = 1;
     for (int j = 2; j <= 3; ++j)
         if (root_score[j] > root_score[chosen]) chosen = j;
-    EXPECT_EQ(r.move, MOVE_TEXT(move_list[1][chosen]));
+    EXPECT_EQ(r.move, move_text(move_list[1][chosen]));
     EXPECT_EQ(r.score, root_score[chosen]);
-    EXPECT_EQ(DEPTH_OF(r.lines.back()), 3);
+    EXPECT_EQ(depth_of(r.lines.back()), 3);
 }
 
 // At most 24 iterations, fewer with a depth setting ("sd"); the first one
 // always completes. Every root move repeats here, so iterations are cheap and
 // each prints one line.
 TEST_F(RootTest, IterationLimit) {
-    struct limit_case {
+    struct LimitCase {
         int16_t max_depth;
         int iterations;
     };
-    const limit_case cases[] = {{26, 24}, {24, 24}, {23, 23}, {3, 3}, {1, 1}, {0, 1}, {-4, 1}};
-    for (const limit_case& c : cases) {
+    const LimitCase cases[] = {{26, 24}, {24, 24}, {23, 23}, {3, 3}, {1, 1}, {0, 1}, {-4, 1}};
+    for (const LimitCase& c : cases) {
         SCOPED_TRACE(c.max_depth);
         SetUp();
-        SET_POSITION(START);
-        SEARCHLEGMVS(true, 1);
-        REPEAT_AFTER(true, ROOT_MOVES());
+        set_position(START);
+        generate_legal_moves(true, 1);
+        repeat_after(true, root_moves());
         max_depth = c.max_depth;
-        const search_result r = SEARCH(START);
+        const SearchResult r = run_search(START);
         ASSERT_EQ(r.lines.size(), static_cast<size_t>(c.iterations + 1));
-        for (int d = 1; d <= c.iterations; ++d) EXPECT_EQ(DEPTH_OF(r.lines[d - 1]), d);
-        EXPECT_EQ(DEPTH_OF(r.lines.back()), c.iterations + 1);
+        for (int d = 1; d <= c.iterations; ++d) EXPECT_EQ(depth_of(r.lines[d - 1]), d);
+        EXPECT_EQ(depth_of(r.lines.back()), c.iterations + 1);
         EXPECT_EQ(r.score, 0);
     }
 }
@@ -300,12 +300,12 @@ TEST_F(RootTest, IterationLimit) {
 // When every root move is mated the iteration that finds it is the last.
 TEST_F(RootTest, EveryRootMoveMated) {
     const std::string white = "8/r7/8/8/8/8/1P3k2/7K w - - 0 1";
-    for (const std::string& fen : {white, FLIP_FEN(white)}) {
+    for (const std::string& fen : {white, flip_fen(white)}) {
         SCOPED_TRACE(fen);
         SetUp();
-        const search_result r = SEARCH(fen);
+        const SearchResult r = run_search(fen);
         EXPECT_EQ(r.score, 2 - 10001);
-        for (const std::string& line : r.lines) EXPECT_EQ(DEPTH_OF(line), 1) << line;
+        for (const std::string& line : r.lines) EXPECT_EQ(depth_of(line), 1) << line;
     }
 }
 
@@ -313,25 +313,25 @@ TEST_F(RootTest, EveryRootMoveMated) {
 // position iteration 1 scores every move 0, so the stable re-sort leaves the
 // swapped order in place.
 TEST_F(RootTest, PredictedMoveSearchedFirst) {
-    SET_POSITION(START);
-    SEARCHLEGMVS(true, 1);
-    const std::vector<std::string> generated = ROOT_MOVES();
+    set_position(START);
+    generate_legal_moves(true, 1);
+    const std::vector<std::string> generated = root_moves();
     ASSERT_EQ(generated.size(), 20u);
-    struct predicted_case {
+    struct PredictedCase {
         const char* predicted;
         int swapped_with;  // entry of the generated list, 0 none
     };
-    const predicted_case cases[] = {{"e2e4", 10}, {"g1f3", 20}, {"a2a3", 0}, {"e7e5", 0}};
-    for (const predicted_case& c : cases) {
+    const PredictedCase cases[] = {{"e2e4", 10}, {"g1f3", 20}, {"a2a3", 0}, {"e7e5", 0}};
+    for (const PredictedCase& c : cases) {
         SCOPED_TRACE(c.predicted);
         SetUp();
         max_depth = 1;
-        predicted_move = MOVE(c.predicted);
+        predicted_move = move_from_text(c.predicted);
         predicted_move.order = 1;
-        const search_result r = SEARCH(START);
+        const SearchResult r = run_search(START);
         std::vector<std::string> expected = generated;
         if (c.swapped_with) std::swap(expected[0], expected[c.swapped_with - 1]);
-        EXPECT_EQ(ROOT_MOVES(), expected);
+        EXPECT_EQ(root_moves(), expected);
         ASSERT_FALSE(r.lines.empty());
         EXPECT_EQ(r.lines[0], "1 0 0 22 " + expected[0]);
     }
@@ -341,13 +341,13 @@ TEST_F(RootTest, PredictedMoveSearchedFirst) {
 // generator calls, then the line, one blank before each part. The final line
 // repeats the result; predicted_move is the third move of the line.
 TEST_F(RootTest, ThinkingLineFormat) {
-    const std::string black = FLIP_FEN(KIWIPETE);
+    const std::string black = flip_fen(KIWIPETE);
     for (const std::string& fen : {std::string(KIWIPETE), black}) {
         SCOPED_TRACE(fen);
         SetUp();
-        scripted_clock::START(nullptr, 0, 7);
+        ScriptedClock::start(nullptr, 0, 7);
         max_depth = 3;
-        const search_result r = SEARCH(fen);
+        const SearchResult r = run_search(fen);
         const std::regex shape(R"((\d+) (-?\d+) (\d+) (\d+)((?: [a-h][1-8][a-h][1-8])+))");
         ASSERT_GE(r.lines.size(), 4u);
         for (const std::string& line : r.lines) {
@@ -363,7 +363,7 @@ TEST_F(RootTest, ThinkingLineFormat) {
                                            std::to_string(node_hundreds * 100 + node_units) + pv_text;
         EXPECT_EQ(r.lines.back(), expected_final);
         EXPECT_EQ(pv_text.substr(1, 4), r.move);
-        EXPECT_EQ(pv_text.substr(11, 4), MOVE_TEXT(predicted_move));
+        EXPECT_EQ(pv_text.substr(11, 4), move_text(predicted_move));
     }
 }
 
@@ -376,15 +376,15 @@ TEST_F(RootTest, SearchRestoresThePosition) {
         "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
     };
     for (const char* fen : fens) {
-        for (const std::string& position : {std::string(fen), FLIP_FEN(fen)}) {
+        for (const std::string& position : {std::string(fen), flip_fen(fen)}) {
             SCOPED_TRACE(position);
             SetUp();
             max_depth = 3;
-            SET_POSITION(position);
-            const positiontype before = board;
+            set_position(position);
+            const Board before = board;
             const int8_t kings[4] = {white_king_file, white_king_rank, black_king_file, black_king_rank};
             const int8_t ep_1 = ep_file[1];
-            SEARCH(position);
+            run_search(position);
             EXPECT_EQ(std::memcmp(before.cells, board.cells, sizeof board.cells), 0);
             const int8_t kings_after[4] = {white_king_file, white_king_rank, black_king_file,
                                            black_king_rank};

@@ -6,14 +6,14 @@
 
 namespace search_test {
 
-int FIND_MOVE(int ply, std::string_view text) {
-    const movetype wanted = MOVE(text);
+int find_move(int ply, std::string_view text) {
+    const Move wanted = move_from_text(text);
     for (int i = 1; i <= move_count[ply]; ++i)
-        if (SAME_SQUARES(move_list[ply][i], wanted)) return i;
+        if (same_squares(move_list[ply][i], wanted)) return i;
     return 0;
 }
 
-std::string FLIP_FEN(std::string_view fen) {
+std::string flip_fen(std::string_view fen) {
     std::istringstream in{std::string(fen)};
     std::string placement, side, castling, ep, rest;
     in >> placement >> side >> castling >> ep;
@@ -47,7 +47,7 @@ std::string FLIP_FEN(std::string_view fen) {
     return out + (side == "w" ? " b " : " w ") + flipped_castling + " " + flipped_ep + rest;
 }
 
-clock_reading scripted_clock::READ() {
+ClockReading ScriptedClock::read_reading() {
     if (!fired && fire != nullptr && fire()) {
         fired = true;
         fired_root_index = line_index[1];
@@ -55,18 +55,18 @@ clock_reading scripted_clock::READ() {
     }
     now_cs += step_cs;
     const int32_t t = now_cs;
-    return clock_reading{10, static_cast<uint16_t>(t / 6000 % 60), static_cast<uint16_t>(t / 100 % 60),
+    return ClockReading{10, static_cast<uint16_t>(t / 6000 % 60), static_cast<uint16_t>(t / 100 % 60),
                          static_cast<uint16_t>(t % 100)};
 }
 
-void scripted_clock::START(bool (*condition)(), int32_t jump, int32_t step) {
+void ScriptedClock::start(bool (*condition)(), int32_t jump, int32_t step) {
     fire = condition;
     jump_cs = jump;
     step_cs = step;
     now_cs = 0;
     fired = false;
     fired_root_index = 0;
-    SET_CLOCK_SOURCE(&scripted_clock::READ);
+    set_clock_source(&ScriptedClock::read_reading);
 }
 
 }  // namespace search_test

@@ -29,14 +29,14 @@ static void zero(T& object) {
     std::memset(static_cast<void*>(&object), 0, sizeof object);
 }
 
-void RESET_ENGINE_STATE(uint64_t seed) {
-    SET_CLOCK_SOURCE(nullptr);
-    CONSOLE_USE_STDIO();
-    SEED_RANDOM(seed);
+void reset_engine_state(uint64_t seed) {
+    set_clock_source(nullptr);
+    console_use_stdio();
+    seed_random(seed);
     pin_shortcut_enabled = true;
 
     // Position.
-    CLEAR_BOARD();
+    clear_board();
     white_king_file = white_king_rank = black_king_file = black_king_rank = 0;
     white_king_moved = black_king_moved = false;
     a1_rook_moved = h1_rook_moved = a8_rook_moved = h8_rook_moved = false;
@@ -85,13 +85,13 @@ void RESET_ENGINE_STATE(uint64_t seed) {
     losing_streak = 0;
 }
 
-void SET_POSITION(std::string_view fen) {
+void set_position(std::string_view fen) {
     bool side = true;
-    ASSERT_TRUE(SET_FEN(fen, side)) << fen;
+    ASSERT_TRUE(set_position_from_fen(fen, side)) << fen;
     white_to_move = side;
 }
 
-std::string RUN_ENGINE(const std::string& input, int* exit_status) {
+std::string run_engine(const std::string& input, int* exit_status) {
     char input_path[] = "/tmp/rookery_input_XXXXXX";
     const int fd = mkstemp(input_path);
     if (fd < 0) return "<mkstemp failed>";
@@ -112,10 +112,10 @@ std::string RUN_ENGINE(const std::string& input, int* exit_status) {
     return output;
 }
 
-void EXPECT_SCRIPTS(const std::vector<engine_script>& scripts) {
-    for (const engine_script& script : scripts) {
+void expect_scripts(const std::vector<EngineScript>& scripts) {
+    for (const EngineScript& script : scripts) {
         int status = -1;
-        EXPECT_EQ(RUN_ENGINE(script.input, &status), script.output) << script.name;
+        EXPECT_EQ(run_engine(script.input, &status), script.output) << script.name;
         EXPECT_EQ(status, 0) << script.name;
     }
 }
