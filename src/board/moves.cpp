@@ -3,3 +3,4 @@
 Move move_list[MAX_PLY + 1][MAX_MOVES + 1];
 int16_t move_count[MAX_PLY + 1];
 int16_t max_moves[MAX_PLY + 1];
+int16_t line_index[MAX_PLY + 1];

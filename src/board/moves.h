@@ -23,6 +23,10 @@ extern Move move_list[MAX_PLY + 1][MAX_MOVES + 1];
 extern int16_t move_count[MAX_PLY + 1];
 // Per ply, the largest positive move_count seen in the current search.
 extern int16_t max_moves[MAX_PLY + 1];
+// Per ply, the index of the move the search is making there: the current
+// line is move_list[p][line_index[p]] for p = 1, 2, ... Written by the search,
+// read by the static score.
+extern int16_t line_index[MAX_PLY + 1];
 
 // Appends the coordinate text of the move's squares, such as "e2e4": each
 // square as its file letter (code file + 96) and rank digit (code rank + 48).

@@ -17,7 +17,11 @@
 #include "board/moves.h"
 #include "board/position.h"
 #include "platform/random.h"
-#include "search/state.h"
+
+int16_t eval_score;
+bool root_is_black;
+int16_t root_move_bonus;
+int16_t threat_bonus;
 
 namespace {
 

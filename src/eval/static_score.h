@@ -3,6 +3,19 @@
 
 #include <cstdint>
 
+// Running evaluation of the position reached on the current line: the root's
+// material balance plus the gains of every move made, plus the static terms
+// at a leaf. Every writer puts its entry value back. Written by the search as
+// it makes and unmakes moves; the static score adds its terms into it.
+extern int16_t eval_score;
+// What the root search prepares for the static score: Black is to move at
+// the root; the positional bonus of the root move being searched (-60..60);
+// the bonus for the root side prepared for the ply-2 move being searched
+// (0..30).
+extern bool root_is_black;
+extern int16_t root_move_bonus;
+extern int16_t threat_bonus;
+
 // Adds the static terms of the leaf at `ply` into eval_score, term by term:
 // line advancement, one draw of noise and the root-move bonus, the threat
 // bonus, mobility, the opening / middlegame rows, the endgame king terms,

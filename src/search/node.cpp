@@ -11,7 +11,7 @@
 #include "board/moves.h"
 #include "board/position.h"
 #include "board/search_clock.h"
-#include "eval/leaf.h"
+#include "search/leaf.h"
 #include "search/make.h"
 #include "search/state.h"
 

@@ -1,13 +1,8 @@
 #include "search/state.h"
 
-int16_t eval_score;
 int16_t material_balance;
 int16_t trade_bonus;
-bool root_is_black;
-int16_t root_move_bonus;
-int16_t threat_bonus;
 int16_t ply_best[MAX_PLY + 1];
-int16_t line_index[MAX_PLY + 1];
 Move killer_1[MAX_PLY + 1];
 Move killer_2[MAX_PLY + 1];
 int16_t killer_score[MAX_PLY + 1];

@@ -6,27 +6,17 @@
 
 #include "board/moves.h"
 #include "board/search_clock.h"
+#include "eval/static_score.h"  // eval_score and the root terms the search sets
 #include "types.h"
 
-// Running evaluation of the position reached on the current line: the root's
-// material balance plus the gains of every move made, plus the static terms
-// at a leaf. Every writer puts its entry value back.
-extern int16_t eval_score;
 // white_material - black_material when the search starts.
 extern int16_t material_balance;
 // material_balance div 29; a capture at ply p adds trade_bonus div p.
 extern int16_t trade_bonus;
-// Black is to move at the root.
-extern bool root_is_black;
-// Positional bonus of the root move being searched (-60..60).
-extern int16_t root_move_bonus;
-// Bonus for the root side, prepared for the ply-2 move being searched (0..30).
-extern int16_t threat_bonus;
 
 // Per ply: the best score so far of the node open there (a node at ply p cuts
-// off against ply_best[p - 1]); the index of the move searched there.
+// off against ply_best[p - 1]).
 extern int16_t ply_best[MAX_PLY + 1];
-extern int16_t line_index[MAX_PLY + 1];
 // Per ply: the move of the latest cut-off, the one before it, and the node's
 // best when killer_1 was stored. Kept across searches and games.
 extern Move killer_1[MAX_PLY + 1];

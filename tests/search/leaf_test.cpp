@@ -1,7 +1,7 @@
 // The leaf evaluation: stand pat, the capture passes and their values,
 // cut-offs, killers, mate and stalemate, time, and the exact take-back.
 
-#include "eval/leaf.h"
+#include "search/leaf.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // promotions of the side to move, each valued by what it wins and, when the
 // opponent can take back on the target square, the capturing piece lost.
 
-#include "eval/leaf.h"
+#include "search/leaf.h"
 
 #include "board/movegen.h"
 #include "board/moves.h"
