@@ -15,8 +15,9 @@
 #include "board/moves.h"
 #include "board/position.h"
 #include "board/search_clock.h"
-#include "driver/protocol.h"
+#include "game/game.h"
 #include "support/engine_test.h"
+#include "xboard/protocol.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "driver/protocol.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/console.h"
 #include "support/engine_test.h"
+#include "xboard/protocol.h"
 
 namespace {
 

@@ -17,13 +17,15 @@
 #include "board/movegen.h"
 #include "board/moves.h"
 #include "board/position.h"
-#include "driver/new_game.h"
-#include "driver/player_move.h"
-#include "driver/protocol.h"
-#include "driver/book.h"
 #include "fuzz/fuzz_support.h"
+#include "game/book.h"
+#include "game/game.h"
+#include "game/new_game.h"
 #include "platform/console.h"
 #include "support/engine_test.h"
+#include "xboard/input_line.h"
+#include "xboard/player_move.h"
+#include "xboard/protocol.h"
 
 namespace {
 

@@ -11,10 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "driver/protocol.h"
-#include "driver/time_control.h"
 #include "fuzz/fuzz_support.h"
+#include "game/time_control.h"
+#include "search/root.h"
 #include "support/engine_test.h"
+#include "xboard/input_line.h"
+#include "xboard/protocol.h"
+#include "xboard/time_commands.h"
 
 namespace {
 

@@ -10,8 +10,9 @@
 
 #include "board/movegen.h"
 #include "board/moves.h"
-#include "driver/protocol.h"
+#include "game/game.h"
 #include "support/engine_test.h"
+#include "xboard/protocol.h"
 
 namespace {
 

@@ -11,11 +11,12 @@
 #include "board/moves.h"
 #include "board/position.h"
 #include "board/search_clock.h"
-#include "driver/protocol.h"
 #include "eval/static_score.h"
+#include "game/game.h"
 #include "platform/random.h"
 #include "search/state.h"
 #include "support/engine_test.h"
+#include "xboard/protocol.h"
 
 namespace {
 

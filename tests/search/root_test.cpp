@@ -13,13 +13,14 @@
 #include "board/moves.h"
 #include "board/position.h"
 #include "board/search_clock.h"
-#include "driver/protocol.h"
+#include "game/game.h"
 #include "platform/console.h"
 #include "search/make.h"
 #include "search/root.h"
 #include "search/search_support.h"
 #include "search/state.h"
 #include "support/engine_test.h"
+#include "xboard/protocol.h"
 
 using namespace search_test;
 

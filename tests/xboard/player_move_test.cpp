@@ -9,10 +9,12 @@
 #include "board/movegen.h"
 #include "board/moves.h"
 #include "board/position.h"
-#include "driver/player_move.h"
-#include "driver/protocol.h"
+#include "game/game.h"
 #include "platform/console.h"
 #include "support/engine_test.h"
+#include "xboard/input_line.h"
+#include "xboard/player_move.h"
+#include "xboard/protocol.h"
 
 namespace {
 

@@ -1,17 +1,12 @@
-#include "driver/time_control.h"
+#include "xboard/time_commands.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
-#include "driver/protocol.h"
-#include "board/search_clock.h"
-
-int32_t move_budget_cs;
-int32_t time_left_cs;
-int32_t base_time_cs;
-int16_t increment_cs;
-int16_t level_moves;
-int32_t level_base_cs;
+#include "game/time_control.h"
+#include "search/root.h"
+#include "xboard/input_line.h"
 
 int32_t convert_number(std::string_view text) {
     std::size_t pos = 0;
@@ -122,13 +117,4 @@ void handle_level_command() {
     }
     time_left_cs = level_moves == 0 ? level_base_cs : 0;
     base_time_cs = time_left_cs;
-}
-
-void set_budget_before_search() {
-    if (time_left_cs > 0) move_budget_cs = time_left_cs / 36 + (increment_cs * 5) / 6;
-}
-
-void charge_clock_after_search() {
-    if (time_left_cs > 0)
-        time_left_cs = static_cast<int32_t>(int64_t{time_left_cs} - elapsed_cs + increment_cs);
 }

@@ -1,19 +1,13 @@
 // The opponent's moves: a line that is no command is looked up among the
 // legal moves of the side to move and, when found, applied to the game.
 
-#include "driver/player_move.h"
+#include "xboard/player_move.h"
 
 #include "board/movegen.h"
 #include "board/position.h"
-#include "driver/game_move.h"
-#include "driver/protocol.h"
+#include "game/game.h"
 #include "platform/console.h"
-
-std::string game_line;
-
-void record_move(const Move& move) {
-    if (game_line.size() < 252) append_move_text(game_line, move);
-}
+#include "xboard/input_line.h"
 
 namespace {
 

@@ -1,8 +1,17 @@
-#include "driver/game_move.h"
+// Applying a move to the game, for the opponent's moves and the engine's own.
+
+#include "game/game.h"
 
 #include "board/position.h"
-#include "driver/player_move.h"
-#include "driver/protocol.h"
+
+bool white_to_move;
+bool opponent_is_white;
+bool force_mode;
+std::string game_line;
+
+void record_move(const Move& move) {
+    if (game_line.size() < 252) append_move_text(game_line, move);
+}
 
 namespace {
 

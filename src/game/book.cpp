@@ -1,10 +1,10 @@
-#include "driver/book.h"
+#include "game/book.h"
 
 #include <string_view>
 #include <utility>
 
 #include "board/position.h"
-#include "driver/player_move.h"
+#include "game/game.h"
 #include "platform/random.h"
 
 BookSlot book[BOOK_SLOTS + 1];

@@ -1,4 +1,4 @@
-#include "driver/book.h"
+#include "game/book.h"
 
 #include <cstdlib>
 #include <map>
@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "board/position.h"
-#include "driver/new_game.h"
-#include "driver/player_move.h"
-#include "driver/protocol.h"
+#include "game/game.h"
+#include "game/new_game.h"
 #include "platform/console.h"
 #include "platform/random.h"
 #include "support/engine_test.h"
+#include "xboard/input_line.h"
+#include "xboard/player_move.h"
+#include "xboard/protocol.h"
 
 namespace {
 

@@ -29,22 +29,21 @@
 // End of input shuts down as "quit" does. Input is never read during a
 // search: a line sent meanwhile is handled after the engine's move.
 
-#include "driver/protocol.h"
+#include "xboard/protocol.h"
 
 #include <string_view>
 
-#include "driver/book.h"
-#include "driver/engine_move.h"
-#include "driver/new_game.h"
-#include "driver/player_move.h"
-#include "driver/time_control.h"
+#include "game/book.h"
+#include "game/game.h"
+#include "game/new_game.h"
+#include "game/time_control.h"
 #include "platform/console.h"
 #include "platform/random.h"
-
-bool force_mode;
-bool white_to_move;
-bool opponent_is_white;
-std::string input_line;
+#include "search/root.h"
+#include "xboard/engine_move.h"
+#include "xboard/input_line.h"
+#include "xboard/player_move.h"
+#include "xboard/time_commands.h"
 
 void start_up(uint64_t seed) {
     seed_random(seed);

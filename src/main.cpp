@@ -2,8 +2,8 @@
 
 #include <csignal>
 
-#include "driver/protocol.h"
 #include "platform/clock.h"
+#include "xboard/protocol.h"
 
 int main() {
     // xboard interrupts the engine before every opponent move; the default

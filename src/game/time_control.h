@@ -1,11 +1,8 @@
-// Time control: the "sd", "st" and "level" settings and the engine's clock.
-// Times are centiseconds.
+// Time control: the budget per move and the engine's clock, as the time
+// commands set them. Times are centiseconds.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
-
-#include "search/root.h"  // max_depth, set by "sd "
 
 // Budget for the next search.
 extern int32_t move_budget_cs;
@@ -18,17 +15,6 @@ extern int16_t increment_cs;
 // Move count and base time of the last "level" line.
 extern int16_t level_moves;
 extern int32_t level_base_cs;
-
-// The whole text as a number, or 0: blanks and tabs skipped, one sign,
-// digits ("$" or "0x" hex, "%" binary, "&" octal); anything else after the
-// number, no digit, or a value outside signed 32 bits gives 0.
-int32_t convert_number(std::string_view text);
-
-// Handlers of the lines beginning "sd ", "st " and "level"; they read and
-// blank parts of input_line.
-void handle_sd_command();
-void handle_st_command();
-void handle_level_command();
 
 // The engine's turn around a search: the budget before it while the clock
 // runs, and the debit and increment after it.

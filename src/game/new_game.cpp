@@ -1,11 +1,10 @@
-#include "driver/new_game.h"
+#include "game/new_game.h"
 
 #include "board/position.h"
-#include "driver/book.h"
-#include "driver/engine_move.h"
-#include "driver/player_move.h"
-#include "driver/protocol.h"
-#include "driver/time_control.h"
+#include "game/book.h"
+#include "game/engine_turn.h"
+#include "game/game.h"
+#include "game/time_control.h"
 
 void start_new_game() {
     force_mode = false;

@@ -17,49 +17,21 @@
 // turn prints the stalemate or mate line, leaves the position as it is and
 // only hands the move to the opponent, so that the loop reads again.
 
-#include "driver/engine_move.h"
+#include "xboard/engine_move.h"
 
 #include <string>
 
-#include "board/movegen.h"
 #include "board/moves.h"
 #include "board/position.h"
-#include "driver/book.h"
-#include "driver/game_move.h"
-#include "driver/player_move.h"
-#include "driver/protocol.h"
-#include "driver/time_control.h"
+#include "game/engine_turn.h"
+#include "game/game.h"
 #include "platform/console.h"
-#include "search/root.h"
-
-int16_t losing_streak;
-SearchFunction turn_search = search_root;
 
 namespace {
-
-// A book line can offer a move of the wrong side when "white", "black" or
-// "go" changed the side to move; only a legal move of the side to move is
-// played.
-bool is_legal_book_move(const Move& move) {
-    generate_legal_moves(white_to_move, 1);
-    for (int i = 1; i <= move_count[1]; ++i)
-        if (same_squares(move_list[1][i], move)) return true;
-    return false;
-}
 
 // The line that announces the engine's side mated: the engine plays Black
 // exactly when the opponent is White.
 const char* engine_mated_line() { return opponent_is_white ? "1-0 {White mates}" : "0-1 {Black mates}"; }
-
-bool lone_minor_on_board() {
-    for (int file = 1; file <= 8; ++file) {
-        for (int rank = 1; rank <= 8; ++rank) {
-            const int8_t code = board[file][rank];
-            if (code == BISHOP || code == -BISHOP || code == KNIGHT || code == -KNIGHT) return true;
-        }
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -67,25 +39,14 @@ void play_engine_turn() {
     // 1. Book.
     int16_t score = 0;
     Move move{};
-    bool from_book = false;
-    if (game_ply < 16) {
-        Move book_move{};
-        if (probe_book(book_move) && is_legal_book_move(book_move)) {
-            move = book_move;
-            from_book = true;
-        }
-    }
+    const bool from_book = find_book_move(move);
 
     // 2-4. Budget, search, clock.
-    if (!from_book) {
-        set_budget_before_search();
-        turn_search(white_to_move, move, score, move_budget_cs);
-        charge_clock_after_search();
-    }
+    if (!from_book) search_engine_move(move, score);
 
     // No legal move: announce it, leave the position alone, pass the turn.
     if (!from_book && move_count[1] < 1) {
-        losing_streak = score < -970 ? static_cast<int16_t>(losing_streak + 1) : 0;
+        update_losing_streak(score);
         write_line(move_count[1] == -2 ? "1/2-1/2 {Stalemate}" : engine_mated_line());
         white_to_move = !white_to_move;
         return;
@@ -98,14 +59,11 @@ void play_engine_turn() {
     apply_game_move(move, QUEEN);
 
     // 7. Losing streak; a book move scores 0 and ends it.
-    if (score < -970)
-        losing_streak = static_cast<int16_t>(losing_streak + 1);
-    else
-        losing_streak = 0;
+    update_losing_streak(score);
 
     // 8. Exactly one of these lines. The engine resigns only while the last
     // pawn move or capture is recent; the move is then applied unprinted.
-    if (losing_streak >= 6 && halfmove_clock < 70)
+    if (engine_resigns())
         write_line(opponent_is_white ? "1-0 {Black resigns}" : "0-1 {White resigns}");
     else
         write_line("move " + text);
@@ -113,33 +71,11 @@ void play_engine_turn() {
     // 9. The move mates.
     if (score == ROOT_MATE) write_line(opponent_is_white ? "0-1 {Black mates}" : "1-0 {White mates}");
 
-    // 10-11.
-    count_material();
-    push_history(history, board_image());
-
-    // 12. Repetition, among the positions after the engine's own moves.
-    int repeats = 0;
-    for (int i = 2; i <= HISTORY_SIZE; ++i)
-        if (history[i] == history[1]) ++repeats;
-    if (repeats >= 2) {
-        write_line("1/2-1/2 {draw 3 rep.}");
-        return;
+    // 10-15. Recount, history, and the first draw that holds.
+    switch (record_engine_position()) {
+        case Draw::repetition: write_line("1/2-1/2 {draw 3 rep.}"); break;
+        case Draw::fifty_moves: write_line("1/2-1/2 {50 moves rule}"); break;
+        case Draw::material: write_line("1/2-1/2 {material}"); break;
+        case Draw::none: break;
     }
-
-    // 13. Fifty moves.
-    if (halfmove_clock >= 100) {
-        write_line("1/2-1/2 {50 moves rule}");
-        return;
-    }
-
-    // 14. Bare kings.
-    if (white_material == 0 && black_material == 0) {
-        write_line("1/2-1/2 {material}");
-        return;
-    }
-
-    // 15. A lone bishop or knight; three pawns also total 300 but can win.
-    if (((white_material == 300 && black_material == 0) || (white_material == 0 && black_material == 300)) &&
-        lone_minor_on_board())
-        write_line("1/2-1/2 {material}");
 }

@@ -1,4 +1,5 @@
-#include "driver/engine_move.h"
+#include "xboard/engine_move.h"
+#include "xboard/input_line.h"
 
 #include <algorithm>
 #include <string>
@@ -9,14 +10,17 @@
 #include "board/moves.h"
 #include "board/position.h"
 #include "board/search_clock.h"
-#include "driver/book.h"
-#include "driver/new_game.h"
-#include "driver/player_move.h"
-#include "driver/protocol.h"
-#include "driver/time_control.h"
+#include "game/book.h"
+#include "game/engine_turn.h"
+#include "game/game.h"
+#include "game/new_game.h"
+#include "game/time_control.h"
 #include "platform/console.h"
 #include "search/root.h"
 #include "support/engine_test.h"
+#include "xboard/player_move.h"
+#include "xboard/protocol.h"
+#include "xboard/time_commands.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The opening book's built-in lines, slot 1 to 250: moves in coordinate text
 // from the start position, White first. tools/book_check.cjs checks them.
-#include "driver/book.h"
+#include "game/book.h"
 
 const char* const book_lines[BOOK_SLOTS + 1] = {
     nullptr,

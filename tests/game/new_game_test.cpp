@@ -1,14 +1,18 @@
-#include "driver/new_game.h"
+#include "game/new_game.h"
 
 #include <string>
 
 #include "board/position.h"
-#include "driver/book.h"
-#include "driver/engine_move.h"
-#include "driver/player_move.h"
-#include "driver/protocol.h"
-#include "driver/time_control.h"
+#include "game/book.h"
+#include "game/engine_turn.h"
+#include "game/game.h"
+#include "game/time_control.h"
+#include "search/root.h"
 #include "support/engine_test.h"
+#include "xboard/engine_move.h"
+#include "xboard/player_move.h"
+#include "xboard/protocol.h"
+#include "xboard/time_commands.h"
 
 namespace {
 

@@ -1,14 +1,17 @@
-#include "driver/time_control.h"
+#include "game/time_control.h"
+#include "search/root.h"
+#include "xboard/input_line.h"
+#include "xboard/time_commands.h"
 
 #include <climits>
 #include <cstdint>
 #include <string>
 
 #include "board/search_clock.h"
-#include "driver/book.h"
-#include "driver/new_game.h"
-#include "driver/protocol.h"
+#include "game/book.h"
+#include "game/new_game.h"
 #include "support/engine_test.h"
+#include "xboard/protocol.h"
 
 namespace {
 

@@ -1,0 +1,3 @@
+#include "xboard/input_line.h"
+
+std::string input_line;
