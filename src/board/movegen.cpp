@@ -528,6 +528,7 @@ void count_node_and_check_clock() {
     update_elapsed_time();
     mark_last_reading();
     if (elapsed_cs >= budget_cs && iter_depth > 1) time_up = true;
+    if (clock_check_hook != nullptr) clock_check_hook();
 }
 
 // Reads the board: the set of the side's own pieces, and the enemy pieces as

@@ -10,6 +10,7 @@ uint16_t clock_hour, clock_min, clock_sec, clock_hsec;
 uint16_t last_hour, last_min, last_sec, last_hsec;
 int32_t node_units;
 int32_t node_hundreds;
+void (*clock_check_hook)() = nullptr;
 
 void update_elapsed_time() {
     const ClockReading now = read_clock();

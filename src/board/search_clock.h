@@ -20,6 +20,12 @@ extern uint16_t last_hour, last_min, last_sec, last_hsec;
 extern int32_t node_units;
 extern int32_t node_hundreds;
 
+// Called where the generator checks the clock (every 500th call), after
+// the check: a front-end that reads its input or limits the nodes while the
+// engine thinks puts its check here, and may raise time_up. Null in the
+// xboard mode, which reads nothing during a search.
+extern void (*clock_check_hook)();
+
 // Reads the time of day and adds the centiseconds since the last reading to
 // elapsed_cs. Only seconds and hundredths count, so a gap of a minute or more
 // is counted short by whole minutes. Does not move the last reading forward.

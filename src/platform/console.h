@@ -10,8 +10,17 @@
 // `line` keeps its capacity, so a reserved string is never reallocated.
 bool read_line(std::string& line);
 
+// True when read_line would return without waiting: a whole line has
+// arrived, or the input has ended. Never waits; for a front-end that reads
+// its input while it thinks.
+bool input_waiting();
+
 // Writes `line` and a line break, and flushes at once.
 void write_line(std::string_view line);
+
+// Sets the process up before the first line: interrupts and broken pipes
+// cannot kill the engine, and the standard streams carry bytes as they are.
+void start_console();
 
 // Test seam: read from `input` and append every written line (with its "\n")
 // to `*output` instead of the standard streams.
