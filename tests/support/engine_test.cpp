@@ -1,5 +1,6 @@
 #include "support/engine_test.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -143,6 +144,9 @@ std::string run_engine_session(const std::string& binary, const std::vector<std:
     if (pid == 0) {
         dup2(to_engine[0], 0);
         dup2(from_engine[1], 1);
+        // The usage the engine prints for a wrong argument is not the test's output.
+        const int null_fd = open("/dev/null", O_WRONLY);
+        if (null_fd >= 0) dup2(null_fd, 2);
         close(to_engine[0]);
         close(to_engine[1]);
         close(from_engine[0]);
