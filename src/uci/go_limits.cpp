@@ -13,8 +13,9 @@ std::string_view next_word(std::string_view text, size_t& pos) {
     return text.substr(start, pos - start);
 }
 
-// A whole word as a decimal number (a sign allowed), clamped to about 31 bits
-// so that no sum or product below can overflow; false when it is no number.
+// A whole word as a decimal number (a sign allowed, a fraction dropped),
+// clamped to about 31 bits so that no sum or product below can overflow;
+// false when it is no number.
 bool read_number(std::string_view word, int64_t& value) {
     if (word.empty()) return false;
     size_t start = word[0] == '+' ? 1 : 0;
@@ -25,9 +26,17 @@ bool read_number(std::string_view word, int64_t& value) {
     }
     if (start == word.size()) return false;
     int64_t magnitude = 0;
-    for (size_t i = start; i < word.size(); ++i) {
+    size_t i = start;
+    for (; i < word.size() && word[i] != '.'; ++i) {
         if (word[i] < '0' || word[i] > '9') return false;
         magnitude = std::min<int64_t>(magnitude * 10 + (word[i] - '0'), int64_t{1} << 31);
+    }
+    // A fraction (some interfaces send times such as 10700.5) is dropped.
+    if (i == start) return false;
+    if (i < word.size()) {
+        if (i + 1 == word.size()) return false;
+        for (size_t j = i + 1; j < word.size(); ++j)
+            if (word[j] < '0' || word[j] > '9') return false;
     }
     value = negative ? -magnitude : magnitude;
     return true;

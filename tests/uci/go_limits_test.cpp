@@ -42,6 +42,8 @@ const BudgetCase BUDGETS[] = {
     // The opponent's clock alone is no limit for the side to move.
     {"", true, 100},
     {"btime 60000", true, 100},
+    // A fraction of a millisecond is dropped.
+    {"wtime 10700.5 btime 10800.25", true, 29},
     // Huge numbers neither overflow nor run past the unbounded budget.
     {"wtime 99999999999999999999", true, 5965232},
 };
@@ -72,12 +74,14 @@ TEST(GoLimitsTest, Words) {
 
     // A value that is no number leaves its field absent; the word after it
     // is read as a word.
-    const GoLimits bad = read_go_limits("wtime abc depth x4 nodes 12 ponder movetime");
+    const GoLimits bad = read_go_limits("wtime abc depth x4 nodes 12 ponder movetime 1. btime .5 winc 1.x");
     EXPECT_EQ(bad.white_time_ms, NO_TIME);
     EXPECT_EQ(bad.depth, 0);
     EXPECT_EQ(bad.nodes, 12);
     EXPECT_TRUE(bad.ponder);
     EXPECT_EQ(bad.move_time_ms, NO_TIME);
+    EXPECT_EQ(bad.black_time_ms, NO_TIME);
+    EXPECT_EQ(bad.white_increment_ms, 0);
 }
 
 }  // namespace
