@@ -1,3 +1,6 @@
+// Reading the words of a UCI "go" line, and the budget the engine's time
+// rules give them (the rules themselves are listed in go_limits.h).
+
 #include "uci/go_limits.h"
 
 #include <algorithm>
@@ -103,6 +106,10 @@ int32_t search_budget_cs(const GoLimits& limits, bool white_to_move) {
         } else {
             from_clock = time_cs / 36 + increment_cs * 5 / 6;
         }
+        // Under 30 milliseconds left: no time to think at all. A negative
+        // budget counts as spent from the start, so the search ends right
+        // after its first iteration.
+        if (time_cs / 3 < 1) return -1;
         budget = std::min(from_clock, time_cs / 3);
     }
     if (has_move_time) budget = std::min(budget, limits.move_time_ms / 10 - 5);

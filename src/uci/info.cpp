@@ -1,3 +1,7 @@
+// The UCI texts of the search. Scores become "cp" or "mate" in moves; the
+// printed line is replayed on a copy of the root board so that its promotions
+// carry their letter, as UCI move text must.
+
 #include "uci/info.h"
 
 #include <cstdlib>

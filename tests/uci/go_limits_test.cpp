@@ -25,10 +25,13 @@ const BudgetCase BUDGETS[] = {
     // Moves to go: the time divided by them, less a twentieth.
     {"wtime 30000 btime 30000 movestogo 40", true, 75 - 3},
     {"btime 30000 movestogo 40 binc 600", false, 75 - 3 + 50},
-    // Nothing left, or less than nothing: the smallest budget.
+    // Little left: the smallest budget; under 30 ms, or less than nothing:
+    // a budget spent from the start.
     {"wtime 50", true, 1},
-    {"wtime 0 btime 60000", true, 1},
-    {"wtime -500", true, 1},
+    {"wtime 30 winc 1000", true, 1},
+    {"wtime 29 winc 1000", true, -1},
+    {"wtime 0 btime 60000", true, -1},
+    {"wtime -500", true, -1},
     // movetime as "st": 5 centiseconds less; with a clock, the smaller.
     {"movetime 1000", true, 95},
     {"movetime 30", true, 1},
