@@ -78,6 +78,8 @@ void reset_engine_state(uint64_t seed) {
     capture_bias = 0;
     zero(predicted_move);
     pv_text.clear();
+    thinking_printer = print_xboard_thinking;
+    clock_check_hook = nullptr;
     // Driver.
     post_mode = force_mode = white_to_move = opponent_is_white = false;
     input_line.clear();
