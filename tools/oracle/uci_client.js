@@ -128,13 +128,14 @@ async function playGame(engine, engineSide) {
   console.log(`game, engine ${engineSide === 'w' ? 'White' : 'Black'}, from ${startFen}: ${moves.length} plies, ${ending}`);
 }
 
-// Fixed depth on a few positions: the last thinking line reaches the depth
-// (or a mate is announced), and the forced mates come with their score.
+// Fixed depth on a few positions: the thinking lines go exactly to the depth
+// asked for (or stop at an announced mate), and the forced mates come with
+// their score.
 async function analyseToDepth(engine) {
   const cases = [
     { fen: 'r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3', depth: 4 },
     { fen: '6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1', depth: 3, best: 'a1a8', mate: 1 },
-    { fen: '8/P7/8/8/8/8/6k1/4K3 w - - 0 1', depth: 4, best: 'a7a8q' },
+    { fen: '1r5k/P7/8/8/8/8/8/K7 w - - 0 1', depth: 4, best: 'a7b8q' },
     { fen: 'r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1', depth: 3 },
   ];
   for (const c of cases) {
@@ -149,7 +150,8 @@ async function analyseToDepth(engine) {
     if (c.mate) {
       check(last.score.unit === 'mate' && last.score.value === c.mate, `mate in ${c.mate} announced on ${c.fen}: ${JSON.stringify(last)}`);
     } else {
-      check(last.depth === c.depth, `depth ${c.depth} reached on ${c.fen}: ${JSON.stringify(last)}`);
+      const deepest = Math.max(...scored.map((i) => i.depth));
+      check(last.depth === c.depth && deepest === c.depth, `depth ${c.depth} reached and not passed on ${c.fen}: last ${JSON.stringify(last)}, deepest ${deepest}`);
     }
     if (c.best) check(result.bestmove === c.best, `bestmove ${c.best} on ${c.fen}, got ${result.bestmove}`);
   }
