@@ -80,12 +80,12 @@ int32_t search_budget_cs(const GoLimits& limits, bool white_to_move) {
     if (limits.infinite || limits.ponder) return UNBOUNDED_BUDGET_CS;
     const int64_t time_ms = white_to_move ? limits.white_time_ms : limits.black_time_ms;
     const int64_t increment_ms = white_to_move ? limits.white_increment_ms : limits.black_increment_ms;
-    const bool has_clock = time_ms >= 0;
-    const bool has_move_time = limits.move_time_ms >= 0;
+    const bool has_clock = time_ms != NO_TIME;
+    const bool has_move_time = limits.move_time_ms != NO_TIME;
 
     int64_t budget = UNBOUNDED_BUDGET_CS;
     if (has_clock) {
-        const int64_t time_cs = time_ms / 10;
+        const int64_t time_cs = std::max<int64_t>(time_ms, 0) / 10;
         const int64_t increment_cs = std::max<int64_t>(increment_ms, 0) / 10;
         int64_t from_clock;
         if (limits.moves_to_go > 0) {

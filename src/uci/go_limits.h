@@ -5,12 +5,16 @@
 #include <cstdint>
 #include <string_view>
 
-// As the interface sent them; times in milliseconds, -1 where a field is absent.
+// A time the go line does not give.
+constexpr int64_t NO_TIME = INT64_MIN;
+
+// As the interface sent them; times in milliseconds (a clock may be negative
+// when the interface lets a side overstep).
 struct GoLimits {
-    int64_t white_time_ms = -1, black_time_ms = -1;
+    int64_t white_time_ms = NO_TIME, black_time_ms = NO_TIME;
     int64_t white_increment_ms = 0, black_increment_ms = 0;
     int64_t moves_to_go = 0;
-    int64_t move_time_ms = -1;
+    int64_t move_time_ms = NO_TIME;
     int64_t depth = 0;  // 0: no depth limit
     int64_t nodes = 0;  // 0: no node limit
     int64_t mate = 0;   // "mate N": searched as a depth limit of 2N - 1 plies

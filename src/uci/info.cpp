@@ -69,7 +69,9 @@ void print_uci_thinking(int score) {
     const int64_t nodes = static_cast<int64_t>(node_hundreds) * 100 + node_units;
     const int64_t ms = static_cast<int64_t>(elapsed_cs) * 10;
     std::string line = "info depth ";
-    line += std::to_string(iter_depth);
+    // The search's last line may count an iteration that its depth limit
+    // never let start.
+    line += std::to_string(iter_depth < max_depth ? iter_depth : max_depth);
     line += " score ";
     line += score_text(score);
     line += " time ";
