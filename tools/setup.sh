@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks to build rookery and, with
 # --tests, to run every test: GoogleTest, the rules oracle (chess.js through
-# npm) and, for the interface test, xboard with a virtual display and
-# fairymax as its opponent. Installs nothing that is already there.
+# npm, with the node-uci client) and, for the interface tests, xboard with a
+# virtual display, fairymax as its opponent and the polyglot adapter.
+# Installs nothing that is already there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +22,7 @@ if $tests; then
   command -v xboard >/dev/null || [ -x /usr/games/xboard ] || apt_need+=(xboard)
   command -v Xvfb >/dev/null || apt_need+=(xvfb)
   command -v fairymax >/dev/null || [ -x /usr/games/fairymax ] || apt_need+=(fairymax)
+  command -v polyglot >/dev/null || [ -x /usr/games/polyglot ] || apt_need+=(polyglot)
 fi
 
 if [ ${#apt_need[@]} -gt 0 ]; then
@@ -30,7 +32,7 @@ if [ ${#apt_need[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${apt_need[@]}" >/dev/null
 fi
 
-if $tests && [ ! -d tools/oracle/node_modules/chess.js ]; then
+if $tests && { [ ! -d tools/oracle/node_modules/chess.js ] || [ ! -d tools/oracle/node_modules/node-uci ]; }; then
   tools/oracle/install.sh >/dev/null
 fi
 exit 0
