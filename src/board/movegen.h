@@ -10,9 +10,31 @@
 // The position is the same on return as on entry.
 void generate_legal_moves(bool side, int16_t ply);
 
+// Fills move_list[ply] and move_count[ply] as generate_legal_moves does, but
+// is not counted as a node and leaves max_moves alone: completes the list of
+// a position that generate_leaf_moves answered.
+void complete_legal_moves(bool side, int16_t ply);
+
+// What a leaf reads of its moves, without building the whole list: sets
+// move_count[ply] and raises max_moves[ply], counted and clock-checked, all
+// exactly as generate_legal_moves; move_list[ply][1..capture_count[ply]] are
+// the moves of class 1 and 2 in generation order, and the position has a
+// quiet move when move_count[ply] > capture_count[ply].
+void generate_leaf_moves(bool side, int16_t ply);
+
+// Sets move_count[ply] and raises max_moves[ply], counted and clock-checked,
+// exactly as generate_legal_moves, without writing any list. Returns true
+// when one of the legal moves lands on (file, rank), a square that holds a
+// piece of the other side; file 0 asks nothing.
+bool count_legal_moves(bool side, int16_t ply, int8_t file = 0, int8_t rank = 0);
+
 // True when the king of `side` stands attacked on the current board (the
 // king-square variables give its square).
 bool king_attacked(bool side);
 
 // Tests turn this off to prove that the pin_free shortcut never changes a list.
 extern bool pin_shortcut_enabled;
+// Tests turn this off to prove that the counting generator answers as the
+// list does: generate_leaf_moves and count_legal_moves then build the whole
+// list with generate_legal_moves and read their answers from it.
+extern bool lean_generation_enabled;

@@ -2,5 +2,6 @@
 
 Move move_list[MAX_PLY + 1][MAX_MOVES + 1];
 int16_t move_count[MAX_PLY + 1];
+int16_t capture_count[MAX_PLY + 1];
 int16_t max_moves[MAX_PLY + 1];
 int16_t line_index[MAX_PLY + 1];

@@ -1,0 +1,520 @@
+// The counting generator: what a leaf of the search reads of its legal moves
+// (their number, whether a quiet one exists, the captures and promotions in
+// generation order) and what it reads of the replies to a capture (their
+// number, and whether one of them takes back on the capture's square), worked
+// out on sets of 64 squares without making any move.
+//
+// The answers are those of the list generator: a piece other than the king
+// may move where the check mask allows (anywhere when the king is not in
+// check, onto the checker or between it and the king in a single check,
+// nowhere in a double check) and, when it shields its king from a slider,
+// only along that line; the king may step where no enemy piece attacks once
+// the king has left its square; castling and en passant follow the list
+// generator's own conditions square by square. Where a position leaves the
+// ground this reasoning covers (the side's king is not where the king-square
+// variables say, or an en-passant file has no pawn to take) the list
+// generator answers instead.
+//
+// The board is read into four sets per call: the sign bit and the three low
+// bits of every piece code. Those bits tell every code apart within a colour
+// (White's 1..6 are 001..110, Black's -1..-6 end in 111..010), so each kind of
+// piece is a few set operations away.
+
+#include <bit>
+#include <cstring>
+
+#include "board/movegen.h"
+#include "board/movegen_internal.h"
+#include "board/moves.h"
+#include "board/position.h"
+
+bool lean_generation_enabled = true;
+
+using namespace movegen_detail;
+
+namespace {
+
+constexpr bitset64 ONE = 1;
+constexpr bitset64 LOW_BITS = 0x0101010101010101ULL;  // bit 0 of each byte; also file a
+constexpr bitset64 FILE_A = LOW_BITS;
+constexpr bitset64 FILE_H = FILE_A << 7;
+constexpr bitset64 RANK_3 = 0xffULL << 16;
+constexpr bitset64 RANK_6 = 0xffULL << 40;
+
+inline bitset64 bit(int b) { return ONE << b; }
+inline bool has(bitset64 s, int b) { return ((s >> b) & 1) != 0; }
+inline int count_of(bitset64 s) { return std::popcount(s); }
+// The set with its ranks in reverse order (the bytes of the word swapped).
+inline bitset64 mirror_ranks(bitset64 s) {
+    s = ((s >> 8) & 0x00ff00ff00ff00ffULL) | ((s & 0x00ff00ff00ff00ffULL) << 8);
+    s = ((s >> 16) & 0x0000ffff0000ffffULL) | ((s & 0x0000ffff0000ffffULL) << 16);
+    return (s >> 32) | (s << 32);
+}
+
+// The squares of ray D from b up to and including the first occupied one.
+// Directions 0, 2, 4, 6 raise the bit index and 1, 3, 5, 7 lower it; the ray
+// from the last square in its direction is empty, which stands in for "no
+// blocker".
+template <int D>
+inline bitset64 ray_attacks(int b, bitset64 occupied) {
+    const bitset64 ray = RAY[D][b];
+    const bitset64 blockers = ray & occupied;
+    if constexpr ((D & 1) == 0)
+        return ray ^ RAY[D][std::countr_zero(blockers | bit(63))];
+    else
+        return ray ^ RAY[D][63 - std::countl_zero(blockers | 1)];
+}
+inline bitset64 straight_attacks(int b, bitset64 occupied) {
+    return ray_attacks<0>(b, occupied) | ray_attacks<1>(b, occupied) | ray_attacks<2>(b, occupied) |
+           ray_attacks<3>(b, occupied);
+}
+inline bitset64 diagonal_attacks(int b, bitset64 occupied) {
+    return ray_attacks<4>(b, occupied) | ray_attacks<5>(b, occupied) | ray_attacks<6>(b, occupied) |
+           ray_attacks<7>(b, occupied);
+}
+// The first occupied square along ray d from b, or -1.
+inline int first_on_ray(int d, int b, bitset64 occupied) {
+    const bitset64 blockers = RAY[d][b] & occupied;
+    if (!blockers) return -1;
+    return (d & 1) == 0 ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
+}
+
+// The position as the side to move sees it, and what the counting learns.
+struct Analysis {
+    bitset64 occupied, own, enemy;
+    bitset64 own_pawns, own_knights, own_diagonal, own_straight;  // queens in both
+    bitset64 enemy_pawns, enemy_knights, enemy_diagonal, enemy_straight, enemy_kings;
+    int king;              // the side's king
+    int checkers;          // pieces giving check
+    bitset64 check_mask;   // where a piece other than the king may move
+    bitset64 pinned;       // pieces that shield the king from a slider
+    int pins;
+    int pin_square[8];
+    bitset64 pin_line[8];  // the ray from the king through pin_square[i]
+    bitset64 king_targets; // the king's legal steps (castling not included)
+    bitset64 ep_from;      // pawns whose en-passant capture is legal
+    int ep_target;
+    int count;
+    bool king_in_place;    // the side has one king, where the variables say
+};
+
+template <bool White>
+void read_position(Analysis& a) {
+    bitset64 sign = 0, b0 = 0, b1 = 0, b2 = 0;
+    for (int f = 0; f < 8; ++f) {
+        uint64_t word;
+        std::memcpy(&word, &board[f + 1][1], 8);  // ranks 1..8 of the file, rank 1 lowest
+        sign |= ((word >> 7) & LOW_BITS) << f;
+        b0 |= (word & LOW_BITS) << f;
+        b1 |= ((word >> 1) & LOW_BITS) << f;
+        b2 |= ((word >> 2) & LOW_BITS) << f;
+    }
+    const bitset64 occupied = b0 | b1 | b2;
+    const bitset64 white = occupied & ~sign;
+    const bitset64 black = sign;
+    // White: K 001, Q 010, R 011, B 100, N 101, P 110.
+    const bitset64 white_pawns = white & ~b0 & b1 & b2;
+    const bitset64 white_knights = white & b0 & ~b1 & b2;
+    const bitset64 white_diagonal = white & ~b0 & (b1 ^ b2);
+    const bitset64 white_straight = white & b1 & ~b2;
+    const bitset64 white_kings = white & b0 & ~b1 & ~b2;
+    // Black: K 111, Q 110, R 101, B 100, N 011, P 010.
+    const bitset64 black_pawns = black & ~b0 & b1 & ~b2;
+    const bitset64 black_knights = black & b0 & b1 & ~b2;
+    const bitset64 black_diagonal = black & b2 & ~b0;
+    const bitset64 black_straight = black & b2 & (b0 ^ b1);
+    const bitset64 black_kings = black & b0 & b1 & b2;
+    a.occupied = occupied;
+    if constexpr (White) {
+        a.own = white, a.enemy = black;
+        a.own_pawns = white_pawns, a.own_knights = white_knights;
+        a.own_diagonal = white_diagonal, a.own_straight = white_straight;
+        a.enemy_pawns = black_pawns, a.enemy_knights = black_knights;
+        a.enemy_diagonal = black_diagonal, a.enemy_straight = black_straight;
+        a.enemy_kings = black_kings;
+        a.king = bit_index(white_king_file, white_king_rank);
+        a.king_in_place = white_kings == bit(a.king);
+    } else {
+        a.own = black, a.enemy = white;
+        a.own_pawns = black_pawns, a.own_knights = black_knights;
+        a.own_diagonal = black_diagonal, a.own_straight = black_straight;
+        a.enemy_pawns = white_pawns, a.enemy_knights = white_knights;
+        a.enemy_diagonal = white_diagonal, a.enemy_straight = white_straight;
+        a.enemy_kings = white_kings;
+        a.king = bit_index(black_king_file, black_king_rank);
+        a.king_in_place = black_kings == bit(a.king);
+    }
+}
+
+// Square t is attacked by the enemy when the board holds `occupied` and the
+// enemy pawns stand on `enemy_pawns`; a piece standing on t itself does not
+// count (it is the one being taken).
+template <bool White>
+inline bool attacked(const Analysis& a, int t, bitset64 occupied, bitset64 enemy_pawns) {
+    if (KNIGHT_NEAR[t] & a.enemy_knights) return true;
+    if (KING_NEAR[t] & a.enemy_kings) return true;
+    if ((White ? BLACK_PAWN_NEAR[t] : WHITE_PAWN_NEAR[t]) & enemy_pawns) return true;
+    if ((STRAIGHT_LINES[t] & a.enemy_straight) && (straight_attacks(t, occupied) & a.enemy_straight))
+        return true;
+    if ((DIAGONAL_LINES[t] & a.enemy_diagonal) && (diagonal_attacks(t, occupied) & a.enemy_diagonal))
+        return true;
+    return false;
+}
+
+// Checkers, the check mask and the pinned pieces, from the king's square.
+template <bool White>
+inline void find_checks_and_pins(Analysis& a) {
+    const int k = a.king;
+    const bitset64 near = (KNIGHT_NEAR[k] & a.enemy_knights) | (KING_NEAR[k] & a.enemy_kings) |
+                          ((White ? BLACK_PAWN_NEAR[k] : WHITE_PAWN_NEAR[k]) & a.enemy_pawns);
+    a.checkers = count_of(near);
+    bitset64 mask = near;
+    a.pinned = 0;
+    a.pins = 0;
+    const bool straight = (STRAIGHT_LINES[k] & a.enemy_straight) != 0;
+    const bool diagonal = (DIAGONAL_LINES[k] & a.enemy_diagonal) != 0;
+    if (straight || diagonal) {
+        for (int d = straight ? 0 : 4; d < (diagonal ? 8 : 4); ++d) {
+            const bitset64 sliders = d < 4 ? a.enemy_straight : a.enemy_diagonal;
+            if (!(RAY[d][k] & sliders)) continue;
+            const int first = first_on_ray(d, k, a.occupied);
+            if (has(sliders, first)) {
+                ++a.checkers;
+                mask |= RAY[d][k] ^ RAY[d][first];
+                continue;
+            }
+            if (!has(a.own, first)) continue;
+            const int second = first_on_ray(d, first, a.occupied);
+            if (second >= 0 && has(sliders, second)) {
+                a.pinned |= bit(first);
+                a.pin_square[a.pins] = first;
+                a.pin_line[a.pins] = RAY[d][k];
+                ++a.pins;
+            }
+        }
+    }
+    a.check_mask = a.checkers == 0 ? ~bitset64{0} : mask;
+}
+
+// Where the piece on b may move as far as checks and pins go.
+inline bitset64 allowed(const Analysis& a, int b) {
+    bitset64 m = a.check_mask;
+    if (has(a.pinned, b))
+        for (int i = 0; i < a.pins; ++i)
+            if (a.pin_square[i] == b) m &= a.pin_line[i];
+    return m;
+}
+
+// The targets of the pawn on b (captures, push, double push) before checks
+// and pins.
+template <bool White>
+inline bitset64 pawn_targets(const Analysis& a, int b) {
+    const bitset64 from = bit(b);
+    const bitset64 empty = ~a.occupied;
+    bitset64 t;
+    if constexpr (White) {
+        const bitset64 push = (from << 8) & empty;
+        t = push | ((push & RANK_3) << 8 & empty) | (((from & ~FILE_H) << 9 | (from & ~FILE_A) << 7) & a.enemy);
+    } else {
+        const bitset64 push = (from >> 8) & empty;
+        t = push | ((push & RANK_6) >> 8 & empty) | (((from & ~FILE_H) >> 7 | (from & ~FILE_A) >> 9) & a.enemy);
+    }
+    return t;
+}
+
+// Counts the legal moves into a.count. Returns false when the position is
+// one the counting does not cover.
+template <bool White>
+bool analyse(Analysis& a, int ply) {
+    read_position<White>(a);
+    if (!a.king_in_place) return false;
+    find_checks_and_pins<White>(a);
+    const int k = a.king;
+    const bitset64 not_own = ~a.own;
+    int n = 0;
+
+    // King steps: onto squares no enemy piece attacks once the king has left.
+    const bitset64 without_king = a.occupied ^ bit(k);
+    a.king_targets = 0;
+    for (bitset64 s = KING_NEAR[k] & not_own; s; s &= s - 1) {
+        const int t = std::countr_zero(s);
+        if (!attacked<White>(a, t, without_king, a.enemy_pawns)) a.king_targets |= bit(t);
+    }
+    n += count_of(a.king_targets);
+    // En passant: the pawn beside the file's pawn takes it; tested by
+    // removing both pawns and putting the taker on the target.
+    a.ep_from = 0;
+    const int file = ep_file[ply];
+    if (file != 100) {
+        if (file < 1 || file > 8) return false;
+        constexpr int from_rank = White ? 5 : 4;
+        constexpr int to_rank = White ? 6 : 3;
+        const int taken = bit_index(file, from_rank);
+        const int target = bit_index(file, to_rank);
+        bitset64 takers = 0;
+        if (file > 1) takers |= bit(taken - 1);
+        if (file < 8) takers |= bit(taken + 1);
+        takers &= a.own_pawns;
+        if (takers) {
+            if (has(a.occupied, target) || !has(a.enemy_pawns, taken)) return false;
+            a.ep_target = target;
+            for (bitset64 s = takers; s; s &= s - 1) {
+                const int from = std::countr_zero(s);
+                const bitset64 after = a.occupied ^ bit(from) ^ bit(taken) ^ bit(target);
+                if (!attacked<White>(a, k, after, a.enemy_pawns ^ bit(taken))) a.ep_from |= bit(from);
+            }
+            n += count_of(a.ep_from);
+        }
+    }
+    if (a.checkers > 1) {
+        a.count = n;
+        return true;
+    }
+
+    // Castling, on the list generator's conditions: the king on its square
+    // and not in check, the game's flags, the squares between empty, the rook
+    // in its corner, the transit square safe and the target safe with king and
+    // rook moved.
+    if (a.checkers == 0) {
+        constexpr int home = White ? 4 : 60;
+        constexpr int8_t rook = White ? ROOK : -ROOK;
+        constexpr int r = White ? 1 : 8;
+        const bool king_moved = White ? white_king_moved : black_king_moved;
+        if (k == home && !king_moved) {
+            const bool short_rook_moved = White ? h1_rook_moved : h8_rook_moved;
+            if (!short_rook_moved && board[6][r] == EMPTY && board[8][r] == rook && board[7][r] == EMPTY &&
+                has(a.king_targets, home + 1)) {
+                const bitset64 after = a.occupied ^ bit(home) ^ bit(home + 3) ^ bit(home + 1) ^ bit(home + 2);
+                if (!attacked<White>(a, home + 2, after, a.enemy_pawns)) ++n;
+            }
+            const bool long_rook_moved = White ? a1_rook_moved : a8_rook_moved;
+            if (!long_rook_moved && board[4][r] == EMPTY && board[1][r] == rook && board[3][r] == EMPTY &&
+                board[2][r] == EMPTY && has(a.king_targets, home - 1)) {
+                const bitset64 after = a.occupied ^ bit(home) ^ bit(home - 4) ^ bit(home - 1) ^ bit(home - 2);
+                if (!attacked<White>(a, home - 2, after, a.enemy_pawns)) ++n;
+            }
+        }
+    }
+
+    const bitset64 mask = a.check_mask & not_own;
+    // Knights: a pinned knight has no move along its line.
+    for (bitset64 s = a.own_knights & ~a.pinned; s; s &= s - 1)
+        n += count_of(KNIGHT_NEAR[std::countr_zero(s)] & mask);
+    // Sliders (a queen counts its straight and its diagonal moves).
+    for (bitset64 s = a.own_straight; s; s &= s - 1) {
+        const int b = std::countr_zero(s);
+        n += count_of(straight_attacks(b, a.occupied) & mask & allowed(a, b));
+    }
+    for (bitset64 s = a.own_diagonal; s; s &= s - 1) {
+        const int b = std::countr_zero(s);
+        n += count_of(diagonal_attacks(b, a.occupied) & mask & allowed(a, b));
+    }
+    // Pawns, all unpinned ones at once; a promotion is one move (to a queen).
+    const bitset64 free_pawns = a.own_pawns & ~a.pinned;
+    const bitset64 empty = ~a.occupied;
+    if constexpr (White) {
+        const bitset64 push = (free_pawns << 8) & empty;
+        n += count_of(push & a.check_mask) + count_of(((push & RANK_3) << 8) & empty & a.check_mask) +
+             count_of(((free_pawns & ~FILE_H) << 9) & a.enemy & a.check_mask) +
+             count_of(((free_pawns & ~FILE_A) << 7) & a.enemy & a.check_mask);
+    } else {
+        const bitset64 push = (free_pawns >> 8) & empty;
+        n += count_of(push & a.check_mask) + count_of(((push & RANK_6) >> 8) & empty & a.check_mask) +
+             count_of(((free_pawns & ~FILE_H) >> 7) & a.enemy & a.check_mask) +
+             count_of(((free_pawns & ~FILE_A) >> 9) & a.enemy & a.check_mask);
+    }
+    for (bitset64 s = a.own_pawns & a.pinned; s; s &= s - 1) {
+        const int b = std::countr_zero(s);
+        n += count_of(pawn_targets<White>(a, b) & allowed(a, b));
+    }
+
+    a.count = n;
+    return true;
+}
+
+// Search-order class of a capture on square t: a pawn taken 2, any other
+// piece 1.
+inline int8_t capture_class(const Analysis& a, int t) { return has(a.enemy_pawns, t) ? 2 : 1; }
+
+// Appends the move from b to t.
+inline void append(Move*& last, int b, int t, int8_t order) {
+    ++last;
+    last->from_file = static_cast<int8_t>((b & 7) + 1);
+    last->from_rank = static_cast<int8_t>((b >> 3) + 1);
+    last->to_file = static_cast<int8_t>((t & 7) + 1);
+    last->to_rank = static_cast<int8_t>((t >> 3) + 1);
+    last->order = order;
+}
+
+// The piece's step to (file + df, rank + dr), when it lands on a square of
+// `targets`.
+inline void append_step(Move*& last, const Analysis& a, int b, int df, int dr, bitset64 targets) {
+    const int f = (b & 7) + 1 + df, r = (b >> 3) + 1 + dr;
+    if (!on_board(f, r)) return;
+    const int t = bit_index(f, r);
+    if (has(targets, t)) append(last, b, t, capture_class(a, t));
+}
+
+// The slider's capture at the end of ray D, when allowed.
+template <int D>
+inline void append_ray_capture(Move*& last, const Analysis& a, int b, bitset64 targets) {
+    const int t = first_on_ray(D, b, a.occupied);
+    if (t >= 0 && has(targets, t)) append(last, b, t, capture_class(a, t));
+}
+
+// Writes the captures and promotions of the side, in the list generator's
+// order, after move_list[ply][0]; returns their number.
+template <bool White>
+int write_captures(const Analysis& a, Move* list) {
+    Move* last = list;
+    const int k = a.king;
+    const bitset64 enemy_mask = a.check_mask & a.enemy;
+    // The pieces that have a capture or a promotion at all.
+    bitset64 pieces = (a.king_targets & a.enemy) ? bit(k) : 0;
+    if (a.checkers < 2) {
+        for (bitset64 s = a.own_knights & ~a.pinned; s; s &= s - 1) {
+            const int b = std::countr_zero(s);
+            if (KNIGHT_NEAR[b] & enemy_mask) pieces |= bit(b);
+        }
+        for (bitset64 s = a.own_straight; s; s &= s - 1) {
+            const int b = std::countr_zero(s);
+            if (STRAIGHT_LINES[b] & enemy_mask) pieces |= bit(b);
+        }
+        for (bitset64 s = a.own_diagonal; s; s &= s - 1) {
+            const int b = std::countr_zero(s);
+            if (DIAGONAL_LINES[b] & enemy_mask) pieces |= bit(b);
+        }
+        const bitset64 p = a.own_pawns;
+        const bitset64 e = a.enemy;
+        if constexpr (White)
+            pieces |= ((e >> 9) & p & ~FILE_H) | ((e >> 7) & p & ~FILE_A) | (p & (0xffULL << 48)) | a.ep_from;
+        else
+            pieces |= ((e << 7) & p & ~FILE_H) | ((e << 9) & p & ~FILE_A) | (p & (0xffULL << 8)) | a.ep_from;
+    }
+    // White scans ranks 8 down to 1, Black ranks 1 up to 8; files a to h.
+    if constexpr (White) pieces = mirror_ranks(pieces);
+    for (; pieces; pieces &= pieces - 1) {
+        const int b = White ? std::countr_zero(pieces) ^ 56 : std::countr_zero(pieces);
+        if (b == k) {
+            const bitset64 targets = a.king_targets & a.enemy;
+            append_step(last, a, b, 1, 1, targets);
+            append_step(last, a, b, 1, -1, targets);
+            append_step(last, a, b, -1, 1, targets);
+            append_step(last, a, b, -1, -1, targets);
+            append_step(last, a, b, 1, 0, targets);
+            append_step(last, a, b, 0, -1, targets);
+            append_step(last, a, b, 0, 1, targets);
+            append_step(last, a, b, -1, 0, targets);
+            continue;
+        }
+        const bitset64 targets = allowed(a, b) & a.enemy;
+        if (has(a.own_pawns, b)) {
+            constexpr int up = White ? 1 : -1;
+            const bool promotion = (b >> 3) + 1 == (White ? 7 : 2);
+            const int f = (b & 7) + 1;
+            const int right = b + 8 * up + 1, left = b + 8 * up - 1;
+            if (f < 8 && has(targets, right)) append(last, b, right, promotion ? 1 : capture_class(a, right));
+            if (f > 1 && has(targets, left)) append(last, b, left, promotion ? 1 : capture_class(a, left));
+            const int ahead = b + 8 * up;
+            if (promotion && !has(a.occupied, ahead) && has(allowed(a, b), ahead)) append(last, b, ahead, 1);
+            if (has(a.ep_from, b)) append(last, b, a.ep_target, 2);
+        } else if (has(a.own_knights, b)) {
+            for (int i = 0; i < 8; ++i) append_step(last, a, b, KNIGHT_DF[i], KNIGHT_DR[i], targets);
+        } else {
+            if (has(a.own_straight, b)) {
+                append_ray_capture<0>(last, a, b, targets);
+                append_ray_capture<1>(last, a, b, targets);
+                append_ray_capture<2>(last, a, b, targets);
+                append_ray_capture<3>(last, a, b, targets);
+            }
+            if (has(a.own_diagonal, b)) {
+                append_ray_capture<4>(last, a, b, targets);
+                append_ray_capture<5>(last, a, b, targets);
+                append_ray_capture<6>(last, a, b, targets);
+                append_ray_capture<7>(last, a, b, targets);
+            }
+        }
+    }
+    return static_cast<int>(last - list);
+}
+
+// Some legal move of the side lands on t, a square holding an enemy piece.
+template <bool White>
+bool reaches(const Analysis& a, int t) {
+    if (has(a.king_targets, t)) return true;
+    if (a.checkers > 1 || !has(a.check_mask, t)) return false;
+    bitset64 from = (KNIGHT_NEAR[t] & a.own_knights) |
+                    ((White ? WHITE_PAWN_NEAR[t] : BLACK_PAWN_NEAR[t]) & a.own_pawns);
+    if (STRAIGHT_LINES[t] & a.own_straight) from |= straight_attacks(t, a.occupied) & a.own_straight;
+    if (DIAGONAL_LINES[t] & a.own_diagonal) from |= diagonal_attacks(t, a.occupied) & a.own_diagonal;
+    for (; from; from &= from - 1) {
+        const int b = std::countr_zero(from);
+        if (!has(a.pinned, b) || has(allowed(a, b), t)) return true;
+    }
+    return false;
+}
+
+inline void record_count(int16_t ply, int n, bool in_check) {
+    const int16_t count = static_cast<int16_t>(n == 0 ? (in_check ? -1 : -2) : n);
+    move_count[ply] = count;
+    if (count > max_moves[ply]) max_moves[ply] = count;
+}
+
+// The list generator's answer for generate_leaf_moves: the whole list, then
+// its captures and promotions moved to the front in their order.
+void generate_leaf_moves_from_list(bool side, int16_t ply) {
+    generate_legal_moves(side, ply);
+    Move* list = move_list[ply];
+    int captures = 0;
+    for (int i = 1; i <= move_count[ply]; ++i)
+        if (list[i].order < 3) list[++captures] = list[i];
+    capture_count[ply] = static_cast<int16_t>(captures);
+}
+
+// The list generator's answer for count_legal_moves.
+bool count_legal_moves_from_list(bool side, int16_t ply, int8_t file, int8_t rank) {
+    generate_legal_moves(side, ply);
+    const Move* list = move_list[ply];
+    for (int i = 1; i <= move_count[ply]; ++i)
+        if (list[i].order < 3 && list[i].to_file == file && list[i].to_rank == rank) return true;
+    return false;
+}
+
+template <bool White>
+void generate_leaf_moves_for(int16_t ply) {
+    Analysis a;
+    if (!analyse<White>(a, ply) || a.count > MAX_MOVES) {
+        generate_leaf_moves_from_list(White, ply);
+        return;
+    }
+    record_count(ply, a.count, a.checkers > 0);
+    capture_count[ply] = static_cast<int16_t>(a.count == 0 ? 0 : write_captures<White>(a, move_list[ply]));
+    count_node_and_check_clock();
+}
+
+template <bool White>
+bool count_legal_moves_for(int16_t ply, int8_t file, int8_t rank) {
+    Analysis a;
+    if (!analyse<White>(a, ply) || a.count > MAX_MOVES) return count_legal_moves_from_list(White, ply, file, rank);
+    record_count(ply, a.count, a.checkers > 0);
+    const bool reached = file != 0 && a.count > 0 && reaches<White>(a, bit_index(file, rank));
+    count_node_and_check_clock();
+    return reached;
+}
+
+}  // namespace
+
+void generate_leaf_moves(bool side, int16_t ply) {
+    if (!lean_generation_enabled) {
+        generate_leaf_moves_from_list(side, ply);
+    } else if (side) {
+        generate_leaf_moves_for<true>(ply);
+    } else {
+        generate_leaf_moves_for<false>(ply);
+    }
+}
+
+bool count_legal_moves(bool side, int16_t ply, int8_t file, int8_t rank) {
+    if (!lean_generation_enabled) return count_legal_moves_from_list(side, ply, file, rank);
+    return side ? count_legal_moves_for<true>(ply, file, rank) : count_legal_moves_for<false>(ply, file, rank);
+}
