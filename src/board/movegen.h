@@ -17,10 +17,14 @@ void complete_legal_moves(bool side, int16_t ply);
 
 // What a leaf reads of its moves, without building the whole list: sets
 // move_count[ply] and raises max_moves[ply], counted and clock-checked, all
-// exactly as generate_legal_moves; move_list[ply][1..capture_count[ply]] are
-// the moves of class 1 and 2 in generation order, and the position has a
-// quiet move when move_count[ply] > capture_count[ply].
+// exactly as generate_legal_moves, and has_quiet_move[ply].
 void generate_leaf_moves(bool side, int16_t ply);
+
+// Puts the moves of class 1 and 2 of the position generate_leaf_moves last
+// answered at `ply` into move_list[ply][1..capture_count[ply]], in
+// generation order. That position must still stand on the board; a second
+// call does nothing; not counted.
+void list_leaf_captures(int16_t ply);
 
 // Sets move_count[ply] and raises max_moves[ply], counted and clock-checked,
 // exactly as generate_legal_moves, without writing any list. Returns true

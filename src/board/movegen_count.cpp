@@ -43,7 +43,14 @@ constexpr bitset64 RANK_6 = 0xffULL << 40;
 
 inline bitset64 bit(int b) { return ONE << b; }
 inline bool has(bitset64 s, int b) { return ((s >> b) & 1) != 0; }
-inline int count_of(bitset64 s) { return std::popcount(s); }
+// The number of squares of a set, added up bitwise (the library's count is a
+// call without a popcount instruction).
+inline int count_of(bitset64 s) {
+    s = s - ((s >> 1) & 0x5555555555555555ULL);
+    s = (s & 0x3333333333333333ULL) + ((s >> 2) & 0x3333333333333333ULL);
+    s = (s + (s >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+    return static_cast<int>((s * 0x0101010101010101ULL) >> 56);
+}
 // The set with its ranks in reverse order (the bytes of the word swapped).
 inline bitset64 mirror_ranks(bitset64 s) {
     s = ((s >> 8) & 0x00ff00ff00ff00ffULL) | ((s & 0x00ff00ff00ff00ffULL) << 8);
@@ -95,6 +102,7 @@ struct Analysis {
     bitset64 ep_from;      // pawns whose en-passant capture is legal
     int ep_target;
     int count;
+    bool quiet;            // a quiet move is among them
     bool king_in_place;    // the side has one king, where the variables say
 };
 
@@ -146,6 +154,8 @@ void read_position(Analysis& a) {
     }
 }
 
+inline bool attacked_by_sliders(const Analysis& a, int t, bitset64 occupied);
+
 // Square t is attacked by the enemy when the board holds `occupied` and the
 // enemy pawns stand on `enemy_pawns`; a piece standing on t itself does not
 // count (it is the one being taken).
@@ -154,11 +164,7 @@ inline bool attacked(const Analysis& a, int t, bitset64 occupied, bitset64 enemy
     if (KNIGHT_NEAR[t] & a.enemy_knights) return true;
     if (KING_NEAR[t] & a.enemy_kings) return true;
     if ((White ? BLACK_PAWN_NEAR[t] : WHITE_PAWN_NEAR[t]) & enemy_pawns) return true;
-    if ((STRAIGHT_LINES[t] & a.enemy_straight) && (straight_attacks(t, occupied) & a.enemy_straight))
-        return true;
-    if ((DIAGONAL_LINES[t] & a.enemy_diagonal) && (diagonal_attacks(t, occupied) & a.enemy_diagonal))
-        return true;
-    return false;
+    return attacked_by_sliders(a, t, occupied);
 }
 
 // Checkers, the check mask and the pinned pieces, from the king's square.
@@ -222,8 +228,34 @@ inline bitset64 pawn_targets(const Analysis& a, int b) {
     return t;
 }
 
-// Counts the legal moves into a.count. Returns false when the position is
-// one the counting does not cover.
+// The squares next to the king that the enemy's pawns, knights and king
+// attack (the sliders are looked at square by square).
+template <bool White>
+inline bitset64 attacked_by_leapers(const Analysis& a) {
+    const bitset64 p = a.enemy_pawns;
+    bitset64 danger = White ? ((p & ~FILE_H) >> 7) | ((p & ~FILE_A) >> 9)
+                            : ((p & ~FILE_H) << 9) | ((p & ~FILE_A) << 7);
+    for (bitset64 s = a.enemy_kings; s; s &= s - 1) danger |= KING_NEAR[std::countr_zero(s)];
+    const bitset64 zone = KING_NEAR[a.king];
+    for (bitset64 s = a.enemy_knights; s; s &= s - 1) {
+        const bitset64 jumps = KNIGHT_NEAR[std::countr_zero(s)];
+        if (jumps & zone) danger |= jumps;
+    }
+    return danger;
+}
+
+// An enemy slider reaches square t when the board holds `occupied`.
+inline bool attacked_by_sliders(const Analysis& a, int t, bitset64 occupied) {
+    if ((STRAIGHT_LINES[t] & a.enemy_straight) && (straight_attacks(t, occupied) & a.enemy_straight))
+        return true;
+    if ((DIAGONAL_LINES[t] & a.enemy_diagonal) && (diagonal_attacks(t, occupied) & a.enemy_diagonal))
+        return true;
+    return false;
+}
+
+// Counts the legal moves into a.count and tells whether a quiet one is
+// among them. Returns false when the position is one the counting does not
+// cover.
 template <bool White>
 bool analyse(Analysis& a, int ply) {
     read_position<White>(a);
@@ -231,16 +263,20 @@ bool analyse(Analysis& a, int ply) {
     find_checks_and_pins<White>(a);
     const int k = a.king;
     const bitset64 not_own = ~a.own;
+    const bitset64 empty = ~a.occupied;
     int n = 0;
+    bitset64 quiet = 0;  // targets of moves, the empty ones quiet
 
     // King steps: onto squares no enemy piece attacks once the king has left.
     const bitset64 without_king = a.occupied ^ bit(k);
     a.king_targets = 0;
-    for (bitset64 s = KING_NEAR[k] & not_own; s; s &= s - 1) {
+    for (bitset64 s = KING_NEAR[k] & not_own & ~attacked_by_leapers<White>(a); s; s &= s - 1) {
         const int t = std::countr_zero(s);
-        if (!attacked<White>(a, t, without_king, a.enemy_pawns)) a.king_targets |= bit(t);
+        if (!attacked_by_sliders(a, t, without_king)) a.king_targets |= bit(t);
     }
     n += count_of(a.king_targets);
+    quiet |= a.king_targets & empty;
+
     // En passant: the pawn beside the file's pawn takes it; tested by
     // removing both pawns and putting the taker on the target.
     a.ep_from = 0;
@@ -268,6 +304,7 @@ bool analyse(Analysis& a, int ply) {
     }
     if (a.checkers > 1) {
         a.count = n;
+        a.quiet = quiet != 0;
         return true;
     }
 
@@ -275,6 +312,7 @@ bool analyse(Analysis& a, int ply) {
     // and not in check, the game's flags, the squares between empty, the rook
     // in its corner, the transit square safe and the target safe with king and
     // rook moved.
+    int castlings = 0;
     if (a.checkers == 0) {
         constexpr int home = White ? 4 : 60;
         constexpr int8_t rook = White ? ROOK : -ROOK;
@@ -285,50 +323,67 @@ bool analyse(Analysis& a, int ply) {
             if (!short_rook_moved && board[6][r] == EMPTY && board[8][r] == rook && board[7][r] == EMPTY &&
                 has(a.king_targets, home + 1)) {
                 const bitset64 after = a.occupied ^ bit(home) ^ bit(home + 3) ^ bit(home + 1) ^ bit(home + 2);
-                if (!attacked<White>(a, home + 2, after, a.enemy_pawns)) ++n;
+                if (!attacked<White>(a, home + 2, after, a.enemy_pawns)) ++castlings;
             }
             const bool long_rook_moved = White ? a1_rook_moved : a8_rook_moved;
             if (!long_rook_moved && board[4][r] == EMPTY && board[1][r] == rook && board[3][r] == EMPTY &&
                 board[2][r] == EMPTY && has(a.king_targets, home - 1)) {
                 const bitset64 after = a.occupied ^ bit(home) ^ bit(home - 4) ^ bit(home - 1) ^ bit(home - 2);
-                if (!attacked<White>(a, home - 2, after, a.enemy_pawns)) ++n;
+                if (!attacked<White>(a, home - 2, after, a.enemy_pawns)) ++castlings;
             }
         }
     }
+    n += castlings;
 
     const bitset64 mask = a.check_mask & not_own;
     // Knights: a pinned knight has no move along its line.
-    for (bitset64 s = a.own_knights & ~a.pinned; s; s &= s - 1)
-        n += count_of(KNIGHT_NEAR[std::countr_zero(s)] & mask);
-    // Sliders (a queen counts its straight and its diagonal moves).
+    for (bitset64 s = a.own_knights & ~a.pinned; s; s &= s - 1) {
+        const bitset64 t = KNIGHT_NEAR[std::countr_zero(s)] & mask;
+        n += count_of(t);
+        quiet |= t;
+    }
+    // Sliders: a queen's straight and diagonal targets are counted together.
+    const bitset64 queens = a.own_straight & a.own_diagonal;
     for (bitset64 s = a.own_straight; s; s &= s - 1) {
         const int b = std::countr_zero(s);
-        n += count_of(straight_attacks(b, a.occupied) & mask & allowed(a, b));
+        bitset64 t = straight_attacks(b, a.occupied);
+        if (has(queens, b)) t |= diagonal_attacks(b, a.occupied);
+        t &= mask & allowed(a, b);
+        n += count_of(t);
+        quiet |= t;
     }
-    for (bitset64 s = a.own_diagonal; s; s &= s - 1) {
+    for (bitset64 s = a.own_diagonal & ~queens; s; s &= s - 1) {
         const int b = std::countr_zero(s);
-        n += count_of(diagonal_attacks(b, a.occupied) & mask & allowed(a, b));
+        const bitset64 t = diagonal_attacks(b, a.occupied) & mask & allowed(a, b);
+        n += count_of(t);
+        quiet |= t;
     }
-    // Pawns, all unpinned ones at once; a promotion is one move (to a queen).
+    // Pawns, all unpinned ones at once; a promotion is one move (to a queen)
+    // and not a quiet one. A single and a double push never share a target.
     const bitset64 free_pawns = a.own_pawns & ~a.pinned;
-    const bitset64 empty = ~a.occupied;
+    constexpr bitset64 last_rank = White ? 0xffULL << 56 : 0xffULL;
+    bitset64 pushes, captures_right, captures_left;
     if constexpr (White) {
         const bitset64 push = (free_pawns << 8) & empty;
-        n += count_of(push & a.check_mask) + count_of(((push & RANK_3) << 8) & empty & a.check_mask) +
-             count_of(((free_pawns & ~FILE_H) << 9) & a.enemy & a.check_mask) +
-             count_of(((free_pawns & ~FILE_A) << 7) & a.enemy & a.check_mask);
+        pushes = (push | (((push & RANK_3) << 8) & empty)) & a.check_mask;
+        captures_right = ((free_pawns & ~FILE_H) << 9) & a.enemy & a.check_mask;
+        captures_left = ((free_pawns & ~FILE_A) << 7) & a.enemy & a.check_mask;
     } else {
         const bitset64 push = (free_pawns >> 8) & empty;
-        n += count_of(push & a.check_mask) + count_of(((push & RANK_6) >> 8) & empty & a.check_mask) +
-             count_of(((free_pawns & ~FILE_H) >> 7) & a.enemy & a.check_mask) +
-             count_of(((free_pawns & ~FILE_A) >> 9) & a.enemy & a.check_mask);
+        pushes = (push | (((push & RANK_6) >> 8) & empty)) & a.check_mask;
+        captures_right = ((free_pawns & ~FILE_H) >> 7) & a.enemy & a.check_mask;
+        captures_left = ((free_pawns & ~FILE_A) >> 9) & a.enemy & a.check_mask;
     }
+    n += count_of(pushes) + count_of(captures_right) + count_of(captures_left);
+    quiet |= pushes & ~last_rank;
     for (bitset64 s = a.own_pawns & a.pinned; s; s &= s - 1) {
         const int b = std::countr_zero(s);
-        n += count_of(pawn_targets<White>(a, b) & allowed(a, b));
+        const bitset64 t = pawn_targets<White>(a, b) & allowed(a, b);
+        n += count_of(t);
+        quiet |= t & empty & ~last_rank;
     }
-
     a.count = n;
+    a.quiet = (quiet & empty) != 0 || castlings > 0;
     return true;
 }
 
@@ -460,15 +515,29 @@ inline void record_count(int16_t ply, int n, bool in_check) {
     if (count > max_moves[ply]) max_moves[ply] = count;
 }
 
+// Per ply, the analysis of the position generate_leaf_moves last answered
+// there, kept until its captures are listed; false once they are (or when
+// the list generator answered and listed them at once).
+Analysis leaf_analysis[MAX_PLY + 1];
+bool captures_pending[MAX_PLY + 1];
+bool pending_side_white[MAX_PLY + 1];
+
 // The list generator's answer for generate_leaf_moves: the whole list, then
 // its captures and promotions moved to the front in their order.
 void generate_leaf_moves_from_list(bool side, int16_t ply) {
     generate_legal_moves(side, ply);
     Move* list = move_list[ply];
     int captures = 0;
-    for (int i = 1; i <= move_count[ply]; ++i)
-        if (list[i].order < 3) list[++captures] = list[i];
+    bool quiet = false;
+    for (int i = 1; i <= move_count[ply]; ++i) {
+        if (list[i].order < 3)
+            list[++captures] = list[i];
+        else
+            quiet = true;
+    }
     capture_count[ply] = static_cast<int16_t>(captures);
+    has_quiet_move[ply] = quiet;
+    captures_pending[ply] = false;
 }
 
 // The list generator's answer for count_legal_moves.
@@ -482,13 +551,16 @@ bool count_legal_moves_from_list(bool side, int16_t ply, int8_t file, int8_t ran
 
 template <bool White>
 void generate_leaf_moves_for(int16_t ply) {
-    Analysis a;
+    Analysis& a = leaf_analysis[ply];
     if (!analyse<White>(a, ply) || a.count > MAX_MOVES) {
         generate_leaf_moves_from_list(White, ply);
         return;
     }
     record_count(ply, a.count, a.checkers > 0);
-    capture_count[ply] = static_cast<int16_t>(a.count == 0 ? 0 : write_captures<White>(a, move_list[ply]));
+    has_quiet_move[ply] = a.quiet;
+    capture_count[ply] = 0;
+    captures_pending[ply] = a.count > 0;
+    pending_side_white[ply] = White;
     count_node_and_check_clock();
 }
 
@@ -512,6 +584,15 @@ void generate_leaf_moves(bool side, int16_t ply) {
     } else {
         generate_leaf_moves_for<false>(ply);
     }
+}
+
+void list_leaf_captures(int16_t ply) {
+    if (!captures_pending[ply]) return;
+    captures_pending[ply] = false;
+    const Analysis& a = leaf_analysis[ply];
+    const int n = pending_side_white[ply] ? write_captures<true>(a, move_list[ply])
+                                          : write_captures<false>(a, move_list[ply]);
+    capture_count[ply] = static_cast<int16_t>(n);
 }
 
 bool count_legal_moves(bool side, int16_t ply, int8_t file, int8_t rank) {

@@ -88,27 +88,26 @@ struct PieceSets {
     squareset white_pawns = 0, black_pawns = 0, white_knights = 0, black_knights = 0;
 };
 
-// Bytes of `word` equal to `code`: bit 7 of each such byte.
-inline uint64_t bytes_equal(uint64_t word, int8_t code) {
-    constexpr uint64_t LOW7 = 0x7f7f7f7f7f7f7f7fULL;
-    const uint64_t t = word ^ (0x0101010101010101ULL * static_cast<uint8_t>(code));
-    return ~(((t & LOW7) + LOW7) | t | LOW7);
-}
-
-// A file's byte flags (bit 7 of byte rank - 1) as squares of that file.
-inline squareset on_file(uint64_t flags, int file) { return (flags >> 7) << (file - 1); }
-
+// Reads the board in one pass into four sets: the sign bit and the three
+// low bits of every piece code, which tell the codes apart within a colour
+// (White's pawn 110 and knight 101, Black's pawn 010 and knight 011).
 PieceSets read_piece_sets() {
-    PieceSets p;
-    for (int f = 1; f <= 8; ++f) {
+    constexpr uint64_t LOW_BITS = 0x0101010101010101ULL;
+    squareset sign = 0, b0 = 0, b1 = 0, b2 = 0;
+    for (int f = 0; f < 8; ++f) {
         uint64_t word;
-        std::memcpy(&word, &board[f][1], 8);  // ranks 1..8 of the file, rank 1 lowest
-        if (word == 0) continue;              // an empty file
-        p.white_pawns |= on_file(bytes_equal(word, PAWN), f);
-        p.black_pawns |= on_file(bytes_equal(word, -PAWN), f);
-        p.white_knights |= on_file(bytes_equal(word, KNIGHT), f);
-        p.black_knights |= on_file(bytes_equal(word, -KNIGHT), f);
+        std::memcpy(&word, &board[f + 1][1], 8);  // ranks 1..8 of the file, rank 1 lowest
+        sign |= ((word >> 7) & LOW_BITS) << f;
+        b0 |= (word & LOW_BITS) << f;
+        b1 |= ((word >> 1) & LOW_BITS) << f;
+        b2 |= ((word >> 2) & LOW_BITS) << f;
     }
+    const squareset white = (b0 | b1 | b2) & ~sign;
+    PieceSets p;
+    p.white_pawns = white & ~b0 & b1 & b2;
+    p.white_knights = white & b0 & ~b1 & b2;
+    p.black_pawns = sign & ~b0 & b1 & ~b2;
+    p.black_knights = sign & b0 & b1 & ~b2;
     return p;
 }
 
@@ -211,8 +210,9 @@ void add_static_score(int16_t ply) {
     // How far the pieces moved along the line: 2 per rank, towards rank 8
     // for White.
     int advance = 0;
-    for (int i = 1; i < ply; ++i) {
-        const Move& m = move_list[i][line_index[i]];
+    const Move* row = move_list[1];
+    for (int i = 1; i < ply; ++i, row += MAX_MOVES + 1) {
+        const Move& m = row[line_index[i]];
         advance += m.to_rank - m.from_rank;
     }
     int total = 2 * advance;

@@ -27,17 +27,17 @@ int16_t evaluate_leaf(bool side, int16_t ply) {
     add_static_score(ply);
     const int16_t static_score = eval_score;
     const int16_t bound = ply_best[ply - 1];
-    const int count = move_count[ply];
-    const int captures = capture_count[ply];
 
     // With a quiet move at hand the side to move may keep the static score.
-    if (count > captures) {
+    if (has_quiet_move[ply]) {
         best = static_score;
         if (side ? bound <= best : bound >= best) {
             eval_score = entry_score;
             return best;
         }
     }
+    list_leaf_captures(ply);
+    const int captures = capture_count[ply];
 
     const int q = trade_bonus / ply;
     const int16_t next = static_cast<int16_t>(ply + 1);

@@ -82,6 +82,7 @@ int16_t search_node(bool side, int16_t ply, int16_t extension) {
 
             // The root side's captures and promotions after the opponent's reply.
             if (ply == 2 && replies > 0) {
+                list_leaf_captures(3);
                 for (int j = 1; j <= capture_count[3] && threat_bonus < 26; ++j)
                     threat_bonus = static_cast<int16_t>(threat_bonus + 5);
             }

@@ -77,10 +77,14 @@ void compare_at(bool side, int ply) {
     ASSERT_EQ(nodes(), n0 + 1);
     ASSERT_EQ(move_count[ply], count);
     ASSERT_EQ(max_moves[ply], list_max);
+    ASSERT_EQ(has_quiet_move[ply], quiet);
+    list_leaf_captures(static_cast<int16_t>(ply));
+    n0 = nodes();
+    list_leaf_captures(static_cast<int16_t>(ply));  // a second call changes nothing
+    ASSERT_EQ(nodes(), n0);
     std::vector<std::string> lean_captures;
     for (int i = 1; i <= capture_count[ply]; ++i) lean_captures.push_back(entry(move_list[ply][i]));
     ASSERT_EQ(lean_captures, captures);
-    ASSERT_EQ(move_count[ply] > capture_count[ply], quiet);
 
     // The replies' reading, asked for every square an enemy piece holds.
     const int8_t enemy_sign = side ? -1 : 1;

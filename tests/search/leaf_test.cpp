@@ -74,6 +74,7 @@ protected:
         trade_bonus = trade;
         ep_file[ply] = ep_file[1];
         generate_leaf_moves(side, ply);
+        list_leaf_captures(ply);
         ASSERT_GE(move_count[ply], 1);
         ply_best[ply - 1] = side ? WORST_FOR_BLACK : WORST_FOR_WHITE;
         seed_random(SEED);
