@@ -20,6 +20,7 @@
 // (White's 1..6 are 001..110, Black's -1..-6 end in 111..010), so each kind of
 // piece is a few set operations away.
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -58,27 +59,79 @@ inline bitset64 mirror_ranks(bitset64 s) {
     return (s >> 32) | (s << 32);
 }
 
-// The squares of ray D from b up to and including the first occupied one.
-// Directions 0, 2, 4, 6 raise the bit index and 1, 3, 5, 7 lower it; the ray
-// from the last square in its direction is empty, which stands in for "no
-// blocker".
-template <int D>
-inline bitset64 ray_attacks(int b, bitset64 occupied) {
-    const bitset64 ray = RAY[D][b];
-    const bitset64 blockers = ray & occupied;
-    if constexpr ((D & 1) == 0)
-        return ray ^ RAY[D][std::countr_zero(blockers | bit(63))];
-    else
-        return ray ^ RAY[D][63 - std::countl_zero(blockers | 1)];
+// Slider attacks by lines (rank, file, diagonal, anti-diagonal). The
+// occupied squares of a line, one per file, are gathered by one
+// multiplication into an index of the six inner files b..g (the edge squares
+// never block anything beyond them); a table of 8 x 64 entries gives the
+// files a slider on each file reaches, repeated on every rank, and the
+// line's mask keeps its own squares. A file is first shifted onto the a-file
+// and gathered the same way by ranks.
+constexpr bitset64 GATHER_FILES = 0x0202020202020202ULL;
+constexpr bitset64 GATHER_RANKS = 0x0004081020408000ULL;  // the c7-h2 diagonal
+
+// Bits of the squares a slider on `from` (0..7) reaches along a line of
+// eight whose inner squares 1..6 are occupied as the bits 0..5 of `inner`.
+constexpr unsigned reach_on_line(int from, int inner) {
+    const unsigned occupied = static_cast<unsigned>(inner) << 1;
+    unsigned reach = 0;
+    for (int i = from + 1; i < 8; ++i) {
+        reach |= 1u << i;
+        if ((occupied >> i) & 1) break;
+    }
+    for (int i = from - 1; i >= 0; --i) {
+        reach |= 1u << i;
+        if ((occupied >> i) & 1) break;
+    }
+    return reach;
+}
+constexpr std::array<std::array<bitset64, 64>, 8> make_file_reach() {
+    std::array<std::array<bitset64, 64>, 8> t{};
+    for (int f = 0; f < 8; ++f)
+        for (int i = 0; i < 64; ++i) t[f][i] = reach_on_line(f, i) * LOW_BITS;
+    return t;
+}
+constexpr std::array<std::array<bitset64, 64>, 8> make_a_file_reach() {
+    std::array<std::array<bitset64, 64>, 8> t{};
+    for (int r = 0; r < 8; ++r) {
+        for (int i = 0; i < 64; ++i) {
+            const unsigned reach = reach_on_line(r, i);
+            bitset64 squares = 0;
+            for (int j = 0; j < 8; ++j)
+                if ((reach >> j) & 1) squares |= ONE << (8 * j);
+            t[r][i] = squares;
+        }
+    }
+    return t;
+}
+// Files reached along a rank or diagonal, repeated on every rank, by the
+// slider's file and the index; a-file squares reached, by rank and index.
+constexpr std::array<std::array<bitset64, 64>, 8> FILE_REACH = make_file_reach();
+constexpr std::array<std::array<bitset64, 64>, 8> A_FILE_REACH = make_a_file_reach();
+
+constexpr std::array<bitset64, 64> make_line_masks(int d1, int d2) {
+    std::array<bitset64, 64> t{};
+    for (int b = 0; b < 64; ++b) t[b] = RAY[d1][b] | RAY[d2][b];
+    return t;
+}
+constexpr std::array<bitset64, 64> RANK_LINE = make_line_masks(2, 3);
+constexpr std::array<bitset64, 64> DIAGONAL_LINE = make_line_masks(4, 7);
+constexpr std::array<bitset64, 64> ANTI_DIAGONAL_LINE = make_line_masks(5, 6);
+
+// Squares reached from b along a line whose squares (b left out) are `line`.
+inline bitset64 reach_along(const bitset64 line, int b, bitset64 occupied) {
+    return line & FILE_REACH[b & 7][((line & occupied) * GATHER_FILES) >> 58];
+}
+inline bitset64 reach_along_file(int b, bitset64 occupied) {
+    const bitset64 file = (occupied >> (b & 7)) & FILE_A;
+    return A_FILE_REACH[b >> 3][(file * GATHER_RANKS) >> 58] << (b & 7);
 }
 inline bitset64 straight_attacks(int b, bitset64 occupied) {
-    return ray_attacks<0>(b, occupied) | ray_attacks<1>(b, occupied) | ray_attacks<2>(b, occupied) |
-           ray_attacks<3>(b, occupied);
+    return reach_along(RANK_LINE[b], b, occupied) | reach_along_file(b, occupied);
 }
 inline bitset64 diagonal_attacks(int b, bitset64 occupied) {
-    return ray_attacks<4>(b, occupied) | ray_attacks<5>(b, occupied) | ray_attacks<6>(b, occupied) |
-           ray_attacks<7>(b, occupied);
+    return reach_along(DIAGONAL_LINE[b], b, occupied) | reach_along(ANTI_DIAGONAL_LINE[b], b, occupied);
 }
+
 // The first occupied square along ray d from b, or -1.
 inline int first_on_ray(int d, int b, bitset64 occupied) {
     const bitset64 blockers = RAY[d][b] & occupied;
