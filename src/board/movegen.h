@@ -20,6 +20,18 @@ void complete_legal_moves(bool side, int16_t ply);
 // exactly as generate_legal_moves, and has_quiet_move[ply].
 void generate_leaf_moves(bool side, int16_t ply);
 
+// The board read into four sets of squares (bit (rank - 1) * 8 + file - 1):
+// the sign bit and the three low bits of every piece code. Within a colour
+// they tell the codes apart: White's 1..6 are 001..110, Black's -1..-6 end
+// in 111..010.
+struct BoardPlanes {
+    uint64_t sign, low0, low1, low2;
+};
+BoardPlanes read_board_planes();
+
+// The planes of the position generate_leaf_moves last answered at `ply`.
+const BoardPlanes& leaf_board_planes(int16_t ply);
+
 // Puts the moves of class 1 and 2 of the position generate_leaf_moves last
 // answered at `ply` into move_list[ply][1..capture_count[ply]], in
 // generation order. That position must still stand on the board; a second

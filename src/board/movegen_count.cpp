@@ -141,6 +141,7 @@ inline int first_on_ray(int d, int b, bitset64 occupied) {
 
 // The position as the side to move sees it, and what the counting learns.
 struct Analysis {
+    BoardPlanes planes;
     bitset64 occupied, own, enemy;
     bitset64 own_pawns, own_knights, own_diagonal, own_straight;  // queens in both
     bitset64 enemy_pawns, enemy_knights, enemy_diagonal, enemy_straight, enemy_kings;
@@ -161,15 +162,8 @@ struct Analysis {
 
 template <bool White>
 void read_position(Analysis& a) {
-    bitset64 sign = 0, b0 = 0, b1 = 0, b2 = 0;
-    for (int f = 0; f < 8; ++f) {
-        uint64_t word;
-        std::memcpy(&word, &board[f + 1][1], 8);  // ranks 1..8 of the file, rank 1 lowest
-        sign |= ((word >> 7) & LOW_BITS) << f;
-        b0 |= (word & LOW_BITS) << f;
-        b1 |= ((word >> 1) & LOW_BITS) << f;
-        b2 |= ((word >> 2) & LOW_BITS) << f;
-    }
+    a.planes = read_board_planes();
+    const bitset64 sign = a.planes.sign, b0 = a.planes.low0, b1 = a.planes.low1, b2 = a.planes.low2;
     const bitset64 occupied = b0 | b1 | b2;
     const bitset64 white = occupied & ~sign;
     const bitset64 black = sign;
@@ -578,6 +572,7 @@ bool pending_side_white[MAX_PLY + 1];
 // The list generator's answer for generate_leaf_moves: the whole list, then
 // its captures and promotions moved to the front in their order.
 void generate_leaf_moves_from_list(bool side, int16_t ply) {
+    leaf_analysis[ply].planes = read_board_planes();
     generate_legal_moves(side, ply);
     Move* list = move_list[ply];
     int captures = 0;
@@ -638,6 +633,21 @@ void generate_leaf_moves(bool side, int16_t ply) {
         generate_leaf_moves_for<false>(ply);
     }
 }
+
+BoardPlanes read_board_planes() {
+    BoardPlanes p{0, 0, 0, 0};
+    for (int f = 0; f < 8; ++f) {
+        uint64_t word;
+        std::memcpy(&word, &board[f + 1][1], 8);  // ranks 1..8 of the file, rank 1 lowest
+        p.sign |= ((word >> 7) & LOW_BITS) << f;
+        p.low0 |= (word & LOW_BITS) << f;
+        p.low1 |= ((word >> 1) & LOW_BITS) << f;
+        p.low2 |= ((word >> 2) & LOW_BITS) << f;
+    }
+    return p;
+}
+
+const BoardPlanes& leaf_board_planes(int16_t ply) { return leaf_analysis[ply].planes; }
 
 void list_leaf_captures(int16_t ply) {
     if (!captures_pending[ply]) return;

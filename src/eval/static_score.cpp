@@ -5,15 +5,15 @@
 // one by one or all at once gives the same value).
 //
 // The knight and pawn terms work on sets of 64 squares, one bit per square at
-// (rank - 1) * 8 + file - 1, read from the board in one pass: each file's
-// ranks 1..8 are 8 consecutive bytes of the board storage.
+// (rank - 1) * 8 + file - 1, taken from the board's four bit planes (the
+// leaf's, which the move generator has read already).
 
 #include "eval/static_score.h"
 
 #include <array>
 #include <bit>
-#include <cstring>
 
+#include "board/movegen.h"
 #include "board/moves.h"
 #include "board/position.h"
 #include "platform/random.h"
@@ -88,20 +88,9 @@ struct PieceSets {
     squareset white_pawns = 0, black_pawns = 0, white_knights = 0, black_knights = 0;
 };
 
-// Reads the board in one pass into four sets: the sign bit and the three
-// low bits of every piece code, which tell the codes apart within a colour
-// (White's pawn 110 and knight 101, Black's pawn 010 and knight 011).
-PieceSets read_piece_sets() {
-    constexpr uint64_t LOW_BITS = 0x0101010101010101ULL;
-    squareset sign = 0, b0 = 0, b1 = 0, b2 = 0;
-    for (int f = 0; f < 8; ++f) {
-        uint64_t word;
-        std::memcpy(&word, &board[f + 1][1], 8);  // ranks 1..8 of the file, rank 1 lowest
-        sign |= ((word >> 7) & LOW_BITS) << f;
-        b0 |= (word & LOW_BITS) << f;
-        b1 |= ((word >> 1) & LOW_BITS) << f;
-        b2 |= ((word >> 2) & LOW_BITS) << f;
-    }
+// White's pawn 110 and knight 101, Black's pawn 010 and knight 011.
+PieceSets read_piece_sets(const BoardPlanes& planes) {
+    const squareset sign = planes.sign, b0 = planes.low0, b1 = planes.low1, b2 = planes.low2;
     const squareset white = (b0 | b1 | b2) & ~sign;
     PieceSets p;
     p.white_pawns = white & ~b0 & b1 & b2;
@@ -206,7 +195,9 @@ int neighbour_count(squareset pawns) {
 
 }  // namespace
 
-void add_static_score(int16_t ply) {
+void add_static_score(int16_t ply) { add_static_score(ply, read_board_planes()); }
+
+void add_static_score(int16_t ply, const BoardPlanes& planes) {
     // How far the pieces moved along the line: 2 per rank, towards rank 8
     // for White.
     int advance = 0;
@@ -236,7 +227,7 @@ void add_static_score(int16_t ply) {
     if (white_material > 2900 && black_material > 2900) total += opening_terms();
     if (white_material < 1600 && black_material < 1600) total += endgame_terms();
 
-    const PieceSets p = read_piece_sets();
+    const PieceSets p = read_piece_sets(planes);
     total += knight_terms(p);
     total += pawn_advance_terms(p);
     total += 14 * (neighbour_count(p.white_pawns) - neighbour_count(p.black_pawns));
