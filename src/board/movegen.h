@@ -20,6 +20,11 @@ void complete_legal_moves(bool side, int16_t ply);
 // exactly as generate_legal_moves, and has_quiet_move[ply].
 void generate_leaf_moves(bool side, int16_t ply);
 
+// Fills move_list[ply] with the whole list of the position generate_leaf_moves
+// last answered at `ply` (still on the board), as generate_legal_moves would
+// have: not counted, max_moves left alone.
+void complete_leaf_moves(bool side, int16_t ply);
+
 // The board read into four sets of squares (bit (rank - 1) * 8 + file - 1):
 // the sign bit and the three low bits of every piece code. Within a colour
 // they tell the codes apart: White's 1..6 are 001..110, Black's -1..-6 end

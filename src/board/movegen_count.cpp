@@ -154,6 +154,7 @@ struct Analysis {
     bitset64 pin_line[8];  // the ray from the king through pin_square[i]
     bitset64 king_targets; // the king's legal steps (castling not included)
     bitset64 ep_from;      // pawns whose en-passant capture is legal
+    bool castles_short, castles_long;
     int ep_target;
     int count;
     bool quiet;            // a quiet move is among them
@@ -360,6 +361,7 @@ bool analyse(Analysis& a, int ply) {
     // in its corner, the transit square safe and the target safe with king and
     // rook moved.
     int castlings = 0;
+    a.castles_short = a.castles_long = false;
     if (a.checkers == 0) {
         constexpr int home = White ? 4 : 60;
         constexpr int8_t rook = White ? ROOK : -ROOK;
@@ -370,16 +372,17 @@ bool analyse(Analysis& a, int ply) {
             if (!short_rook_moved && board[6][r] == EMPTY && board[8][r] == rook && board[7][r] == EMPTY &&
                 has(a.king_targets, home + 1)) {
                 const bitset64 after = a.occupied ^ bit(home) ^ bit(home + 3) ^ bit(home + 1) ^ bit(home + 2);
-                if (!attacked<White>(a, home + 2, after, a.enemy_pawns)) ++castlings;
+                a.castles_short = !attacked<White>(a, home + 2, after, a.enemy_pawns);
             }
             const bool long_rook_moved = White ? a1_rook_moved : a8_rook_moved;
             if (!long_rook_moved && board[4][r] == EMPTY && board[1][r] == rook && board[3][r] == EMPTY &&
                 board[2][r] == EMPTY && has(a.king_targets, home - 1)) {
                 const bitset64 after = a.occupied ^ bit(home) ^ bit(home - 4) ^ bit(home - 1) ^ bit(home - 2);
-                if (!attacked<White>(a, home - 2, after, a.enemy_pawns)) ++castlings;
+                a.castles_long = !attacked<White>(a, home - 2, after, a.enemy_pawns);
             }
         }
     }
+    castlings = a.castles_short + a.castles_long;
     n += castlings;
 
     const bitset64 mask = a.check_mask & not_own;
@@ -438,6 +441,12 @@ bool analyse(Analysis& a, int ply) {
 // piece 1.
 inline int8_t capture_class(const Analysis& a, int t) { return has(a.enemy_pawns, t) ? 2 : 1; }
 
+// Search-order class of a move onto t: quiet 3, a pawn taken 2, any other
+// piece 1.
+inline int8_t move_class(const Analysis& a, int t) {
+    return has(a.enemy, t) ? capture_class(a, t) : 3;
+}
+
 // Appends the move from b to t.
 inline void append(Move*& last, int b, int t, int8_t order) {
     ++last;
@@ -454,7 +463,7 @@ inline void append_step(Move*& last, const Analysis& a, int b, int df, int dr, b
     const int f = (b & 7) + 1 + df, r = (b >> 3) + 1 + dr;
     if (!on_board(f, r)) return;
     const int t = bit_index(f, r);
-    if (has(targets, t)) append(last, b, t, capture_class(a, t));
+    if (has(targets, t)) append(last, b, t, move_class(a, t));
 }
 
 // The slider's capture at the end of ray D, when allowed.
@@ -540,6 +549,82 @@ int write_captures(const Analysis& a, Move* list) {
     return static_cast<int>(last - list);
 }
 
+// The squares of ray D from b, nearest first, while they are legal targets;
+// the first occupied square ends the ray.
+template <int D>
+inline void append_ray(Move*& last, const Analysis& a, int b, bitset64 targets) {
+    bitset64 ray = RAY[D][b];
+    const int stop = first_on_ray(D, b, a.occupied);
+    if (stop >= 0) ray ^= RAY[D][stop];
+    ray &= targets;
+    while (ray) {
+        const int t = (D & 1) == 0 ? std::countr_zero(ray) : 63 - std::countl_zero(ray);
+        ray ^= bit(t);
+        append(last, b, t, move_class(a, t));
+    }
+}
+
+// Writes every legal move of the side in the list generator's order after
+// list[0]; returns their number.
+template <bool White>
+int write_all_moves(const Analysis& a, Move* list) {
+    Move* last = list;
+    const int k = a.king;
+    const bool king_only = a.checkers > 1;
+    bitset64 pieces = a.own;
+    if constexpr (White) pieces = mirror_ranks(pieces);
+    for (; pieces; pieces &= pieces - 1) {
+        const int b = White ? std::countr_zero(pieces) ^ 56 : std::countr_zero(pieces);
+        if (b == k) {
+            const bitset64 targets = a.king_targets;
+            constexpr int8_t castle_rank = White ? 1 : 8;
+            append_step(last, a, b, 1, 1, targets);
+            append_step(last, a, b, 1, -1, targets);
+            append_step(last, a, b, -1, 1, targets);
+            append_step(last, a, b, -1, -1, targets);
+            append_step(last, a, b, 1, 0, targets);
+            if (a.castles_short) append(last, b, bit_index(7, castle_rank), 3);
+            append_step(last, a, b, 0, -1, targets);
+            append_step(last, a, b, 0, 1, targets);
+            append_step(last, a, b, -1, 0, targets);
+            if (a.castles_long) append(last, b, bit_index(3, castle_rank), 3);
+            continue;
+        }
+        const bitset64 targets = king_only ? 0 : allowed(a, b) & ~a.own;
+        if (has(a.own_pawns, b)) {
+            constexpr int up = White ? 8 : -8;
+            const int r = (b >> 3) + 1;
+            const int f = (b & 7) + 1;
+            const bool promotion = r == (White ? 7 : 2);
+            const bitset64 captures = targets & a.enemy;
+            if (f < 8 && has(captures, b + up + 1)) append(last, b, b + up + 1, promotion ? 1 : capture_class(a, b + up + 1));
+            if (f > 1 && has(captures, b + up - 1)) append(last, b, b + up - 1, promotion ? 1 : capture_class(a, b + up - 1));
+            if (r != (White ? 8 : 1) && !has(a.occupied, b + up)) {
+                if (has(targets, b + up)) append(last, b, b + up, promotion ? 1 : 3);
+                if (r == (White ? 2 : 7) && !has(a.occupied, b + 2 * up) && has(targets, b + 2 * up))
+                    append(last, b, b + 2 * up, 3);
+            }
+            if (has(a.ep_from, b)) append(last, b, a.ep_target, 2);
+        } else if (has(a.own_knights, b)) {
+            for (int i = 0; i < 8; ++i) append_step(last, a, b, KNIGHT_DF[i], KNIGHT_DR[i], targets);
+        } else {
+            if (has(a.own_straight, b)) {
+                append_ray<0>(last, a, b, targets);
+                append_ray<1>(last, a, b, targets);
+                append_ray<2>(last, a, b, targets);
+                append_ray<3>(last, a, b, targets);
+            }
+            if (has(a.own_diagonal, b)) {
+                append_ray<4>(last, a, b, targets);
+                append_ray<5>(last, a, b, targets);
+                append_ray<6>(last, a, b, targets);
+                append_ray<7>(last, a, b, targets);
+            }
+        }
+    }
+    return static_cast<int>(last - list);
+}
+
 // Some legal move of the side lands on t, a square holding an enemy piece.
 template <bool White>
 bool reaches(const Analysis& a, int t) {
@@ -568,6 +653,9 @@ inline void record_count(int16_t ply, int n, bool in_check) {
 Analysis leaf_analysis[MAX_PLY + 1];
 bool captures_pending[MAX_PLY + 1];
 bool pending_side_white[MAX_PLY + 1];
+// Per ply, leaf_analysis holds the counting of the position generate_leaf_moves
+// last answered there (false when the list generator answered).
+bool analysis_valid[MAX_PLY + 1];
 
 // The list generator's answer for generate_leaf_moves: the whole list, then
 // its captures and promotions moved to the front in their order.
@@ -586,6 +674,7 @@ void generate_leaf_moves_from_list(bool side, int16_t ply) {
     capture_count[ply] = static_cast<int16_t>(captures);
     has_quiet_move[ply] = quiet;
     captures_pending[ply] = false;
+    analysis_valid[ply] = false;
 }
 
 // The list generator's answer for count_legal_moves.
@@ -609,6 +698,7 @@ void generate_leaf_moves_for(int16_t ply) {
     capture_count[ply] = 0;
     captures_pending[ply] = a.count > 0;
     pending_side_white[ply] = White;
+    analysis_valid[ply] = true;
     count_node_and_check_clock();
 }
 
@@ -656,6 +746,18 @@ void list_leaf_captures(int16_t ply) {
     const int n = pending_side_white[ply] ? write_captures<true>(a, move_list[ply])
                                           : write_captures<false>(a, move_list[ply]);
     capture_count[ply] = static_cast<int16_t>(n);
+}
+
+void complete_leaf_moves(bool side, int16_t ply) {
+    captures_pending[ply] = false;
+    if (!analysis_valid[ply]) {
+        complete_legal_moves(side, ply);
+        return;
+    }
+    analysis_valid[ply] = false;
+    const Analysis& a = leaf_analysis[ply];
+    const int n = side ? write_all_moves<true>(a, move_list[ply]) : write_all_moves<false>(a, move_list[ply]);
+    move_count[ply] = static_cast<int16_t>(n == 0 ? (a.checkers > 0 ? -1 : -2) : n);
 }
 
 bool count_legal_moves(bool side, int16_t ply, int8_t file, int8_t rank) {

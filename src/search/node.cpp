@@ -132,7 +132,7 @@ int16_t search_node(bool side, int16_t ply, int16_t extension) {
             } else if (replies < 1 || iter_depth == 1) {
                 s = eval_score;
             } else if (iter_depth + ext > ply && ply <= 23) {
-                complete_legal_moves(!side, static_cast<int16_t>(next));
+                complete_leaf_moves(!side, static_cast<int16_t>(next));
                 s = search_node(!side, static_cast<int16_t>(next), static_cast<int16_t>(ext));
             } else {
                 s = evaluate_leaf(!side, static_cast<int16_t>(next));

@@ -69,7 +69,16 @@ void compare_at(bool side, int ply) {
         if (m.order == 3) quiet = true;
     }
 
-    // The leaf's reading.
+    // The leaf's reading, and the whole list completed from it.
+    max_moves[ply] = start_max;
+    n0 = nodes();
+    generate_leaf_moves(side, static_cast<int16_t>(ply));
+    complete_leaf_moves(side, static_cast<int16_t>(ply));
+    ASSERT_TRUE(Snapshot() == before);
+    ASSERT_EQ(nodes(), n0 + 1);
+    ASSERT_EQ(move_count[ply], count);
+    ASSERT_EQ(max_moves[ply], list_max);
+    for (int i = 1; i <= count; ++i) ASSERT_EQ(entry(move_list[ply][i]), entry(list[i - 1])) << i;
     max_moves[ply] = start_max;
     n0 = nodes();
     generate_leaf_moves(side, static_cast<int16_t>(ply));
