@@ -61,14 +61,17 @@ inline void perft_unmake(const Move& m, const PerftUndo& undo) {
 }
 
 // Leaf positions of the legal move tree of `side` at `ply`, `depth` plies
-// deep; the last ply is counted without a list, by count_legal_moves (which
-// builds the list when lean_generation_enabled is off).
+// deep. The moves are generated as the search generates them: counted and
+// completed into the whole list where the tree goes on, only counted at the
+// last ply (with lean_generation_enabled off, both from the list generator).
 inline uint64_t perft(bool side, int ply, int depth) {
+    const int16_t at = static_cast<int16_t>(ply);
     if (depth == 1) {
-        count_legal_moves(side, static_cast<int16_t>(ply));
+        count_legal_moves(side, at);
         return move_count[ply] < 1 ? 0 : static_cast<uint64_t>(move_count[ply]);
     }
-    generate_legal_moves(side, static_cast<int16_t>(ply));
+    generate_leaf_moves(side, at);
+    complete_leaf_moves(side, at);
     const int n = move_count[ply];
     if (n < 1) return 0;
     uint64_t total = 0;
