@@ -2,7 +2,9 @@
 // (their number, whether a quiet one exists, the captures and promotions in
 // generation order) and what it reads of the replies to a capture (their
 // number, and whether one of them takes back on the capture's square), worked
-// out on sets of 64 squares without making any move.
+// out on sets of 64 squares without making any move. The same counting,
+// kept per ply, writes the whole list in the list generator's order when the
+// position turns out to be a node of the search rather than a leaf.
 //
 // The answers are those of the list generator: a piece other than the king
 // may move where the check mask allows (anywhere when the king is not in
@@ -595,11 +597,12 @@ int write_all_moves(const Analysis& a, Move* list) {
             constexpr int up = White ? 8 : -8;
             const int r = (b >> 3) + 1;
             const int f = (b & 7) + 1;
+            if (r == (White ? 8 : 1)) continue;  // a pawn on its last rank has no move
             const bool promotion = r == (White ? 7 : 2);
             const bitset64 captures = targets & a.enemy;
             if (f < 8 && has(captures, b + up + 1)) append(last, b, b + up + 1, promotion ? 1 : capture_class(a, b + up + 1));
             if (f > 1 && has(captures, b + up - 1)) append(last, b, b + up - 1, promotion ? 1 : capture_class(a, b + up - 1));
-            if (r != (White ? 8 : 1) && !has(a.occupied, b + up)) {
+            if (!has(a.occupied, b + up)) {
                 if (has(targets, b + up)) append(last, b, b + up, promotion ? 1 : 3);
                 if (r == (White ? 2 : 7) && !has(a.occupied, b + 2 * up) && has(targets, b + 2 * up))
                     append(last, b, b + 2 * up, 3);
