@@ -35,7 +35,7 @@ struct BoardPlanes {
 BoardPlanes read_board_planes();
 
 // The planes of the position generate_leaf_moves last answered at `ply`.
-const BoardPlanes& leaf_board_planes(int16_t ply);
+const BoardPlanes& recall_leaf_planes(int16_t ply);
 
 // Puts the moves of class 1 and 2 of the position generate_leaf_moves last
 // answered at `ply` into move_list[ply][1..capture_count[ply]], in

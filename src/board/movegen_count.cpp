@@ -740,7 +740,7 @@ BoardPlanes read_board_planes() {
     return p;
 }
 
-const BoardPlanes& leaf_board_planes(int16_t ply) { return leaf_analysis[ply].planes; }
+const BoardPlanes& recall_leaf_planes(int16_t ply) { return leaf_analysis[ply].planes; }
 
 void list_leaf_captures(int16_t ply) {
     if (!captures_pending[ply]) return;

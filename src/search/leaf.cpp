@@ -24,7 +24,7 @@ int16_t evaluate_leaf(bool side, int16_t ply) {
     int16_t best = side ? WORST_FOR_WHITE : WORST_FOR_BLACK;
     const int16_t entry_score = eval_score;
 
-    add_static_score(ply, leaf_board_planes(ply));
+    add_static_score(ply, recall_leaf_planes(ply));
     const int16_t static_score = eval_score;
     const int16_t bound = ply_best[ply - 1];
 
