@@ -134,7 +134,8 @@ inline bitset64 diagonal_attacks(int b, bitset64 occupied) {
     return reach_along(DIAGONAL_LINE[b], b, occupied) | reach_along(ANTI_DIAGONAL_LINE[b], b, occupied);
 }
 
-// The first occupied square along ray d from b, or -1.
+// The first occupied square along ray d from b, or -1 (directions 0, 2, 4, 6
+// raise the bit index, 1, 3, 5, 7 lower it).
 inline int first_on_ray(int d, int b, bitset64 occupied) {
     const bitset64 blockers = RAY[d][b] & occupied;
     if (!blockers) return -1;
