@@ -1,12 +1,15 @@
-// perft FEN DEPTH [--divide]: counts the leaf positions of the legal move tree
-// with the engine's generator (promotions to a queen only, as it generates
-// them) and prints the count and the speed.
+// perft FEN DEPTH [--divide] [--list]: counts the leaf positions of the legal
+// move tree with the engine's generator (promotions to a queen only, as it
+// generates them) and prints the count and the speed. The moves are generated
+// as the search generates them: the last ply counted without a list, the
+// plies before it completed into whole lists from the same counting; --list
+// builds every list with the list generator instead (the plain path, for
+// comparison).
 // perft --suite FILE [MAX_LEAVES]: checks every count of a file of lines
 // "FEN ;D1 n ;D2 n ..." (tests/data/perft.txt), up to MAX_LEAVES if given;
 // exit status 1 when a count differs.
 //
-// The moves are made on the board as the game makes them; the count at the
-// last ply is read from the generated list.
+// The moves are made on the board as the game makes them.
 
 #include <chrono>
 #include <cstdio>
@@ -77,7 +80,7 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "--suite") == 0)
         return run_suite(argv[2], argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 0);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: perft FEN DEPTH [--divide] | perft --suite FILE [MAX_LEAVES]\n");
+        std::fprintf(stderr, "usage: perft FEN DEPTH [--divide] [--list] | perft --suite FILE [MAX_LEAVES]\n");
         return 2;
     }
     bool side = true;
@@ -90,7 +93,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "perft: depth must be 1..%d\n", MAX_PLY - 1);
         return 2;
     }
-    const bool divide = argc > 3 && std::strcmp(argv[3], "--divide") == 0;
+    bool divide = false;
+    for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--divide") == 0) {
+            divide = true;
+        } else if (std::strcmp(argv[i], "--list") == 0) {
+            lean_generation_enabled = false;
+        } else {
+            std::fprintf(stderr, "perft: unknown option %s\n", argv[i]);
+            return 2;
+        }
+    }
     budget_cs = 1 << 30;  // the clock check never stops a count
     iter_depth = 1;
 

@@ -61,12 +61,19 @@ inline void perft_unmake(const Move& m, const PerftUndo& undo) {
 }
 
 // Leaf positions of the legal move tree of `side` at `ply`, `depth` plies
-// deep; the last ply is counted from the generated list.
+// deep. The moves are generated as the search generates them: counted and
+// completed into the whole list where the tree goes on, only counted at the
+// last ply (with lean_generation_enabled off, both from the list generator).
 inline uint64_t perft(bool side, int ply, int depth) {
-    generate_legal_moves(side, static_cast<int16_t>(ply));
+    const int16_t at = static_cast<int16_t>(ply);
+    if (depth == 1) {
+        count_legal_moves(side, at);
+        return move_count[ply] < 1 ? 0 : static_cast<uint64_t>(move_count[ply]);
+    }
+    generate_leaf_moves(side, at);
+    complete_leaf_moves(side, at);
     const int n = move_count[ply];
     if (n < 1) return 0;
-    if (depth == 1) return static_cast<uint64_t>(n);
     uint64_t total = 0;
     for (int i = 1; i <= n; ++i) {
         const Move m = move_list[ply][i];

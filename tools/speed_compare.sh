@@ -18,7 +18,9 @@
 #    (start-up excluded); rookery's perft tool prints its own time. (rookery
 #    promotes to a queen only, so its Kiwipete count is a little smaller; the
 #    figure compared is leaf positions per second.)
-# 3. Peak resident memory of the engine while it plays a game against itself
+# 3. The bench: nodes per second of the fixed search (median of the runs),
+#    and the depth reached in 1 s per position (bench --time 100, once).
+# 4. Peak resident memory of the engine while it plays a game against itself
 #    (/usr/bin/time -v).
 #
 # Environment: RUNS (default 5) runs of everything, ST (default 5) seconds per
@@ -36,7 +38,8 @@ GAME_MOVES=${GAME_MOVES:-30}
 
 rookery=$build/rookery
 perft=$build/tools/perft
-for f in "$rookery" "$perft"; do
+bench=$build/tools/bench
+for f in "$rookery" "$perft" "$bench"; do
     [ -x "$f" ] || { echo "speed_compare: $f not found; build with cmake --build $build" >&2; exit 2; }
 done
 
@@ -129,6 +132,7 @@ for run in $(seq "$RUNS"); do
     stockfish_perft_nps "$START" 6 >> "$tmp/stockfish_perft_start"
     rookery_perft_nps "$KIWIPETE" 5 >> "$tmp/rookery_perft_kiwi"
     stockfish_perft_nps "$KIWIPETE" 5 >> "$tmp/stockfish_perft_kiwi"
+    "$bench" | awk '/^total:/ {print $7}' >> "$tmp/bench_nps"
     echo "run $run of $RUNS done" >&2
 done
 cat "$tmp/rookery_a3" "$tmp/rookery_mid" > "$tmp/rookery_all"
@@ -153,6 +157,12 @@ echo
 echo "== Perft speed, leaf positions per second"
 compare "start position, depth 6" rookery "$tmp/rookery_perft_start" stockfish "$tmp/stockfish_perft_start"
 compare "Kiwipete, depth 5" rookery "$tmp/rookery_perft_kiwi" stockfish "$tmp/stockfish_perft_kiwi"
+
+echo
+echo "== Bench"
+read -r bm bmin bmax <<< "$(stats < "$tmp/bench_nps")"
+printf '%-30s median %10s  range %10s .. %-10s  (%d runs)\n' "bench, nodes per second" "$bm" "$bmin" "$bmax" "$(wc -l < "$tmp/bench_nps")"
+"$bench" --time 100 | tail -1
 
 # The memory game: the engine plays both sides, answering each of its own
 # moves with "go".

@@ -23,22 +23,19 @@
 
 #include "board/moves.h"
 #include "board/position.h"
+#include "board/movegen_internal.h"
 #include "board/search_clock.h"
 
 bool pin_shortcut_enabled = true;
 
-namespace {
+using namespace movegen_detail;
 
-using bitset64 = uint64_t;
+namespace {
 
 constexpr int W = Board::WIDTH;
 
 constexpr int square(int file, int rank) { return (file + 1) * W + rank + 1; }
 constexpr int step(int file_step, int rank_step) { return file_step * W + rank_step; }
-constexpr int bit_index(int file, int rank) { return (rank - 1) * 8 + file - 1; }
-constexpr bool on_board(int file, int rank) {
-    return file >= 1 && file <= 8 && rank >= 1 && rank <= 8;
-}
 
 // File and rank of every storage index (border squares included).
 constexpr std::array<int8_t, W * W> make_coordinate(bool file) {
@@ -66,57 +63,6 @@ constexpr int ATTACK_KNIGHT_STEPS[8] = {step(-2, 1), step(-2, -1), step(2, 1),  
                                         step(1, -2), step(-1, -2), step(1, 2),  step(-1, 2)};
 constexpr int ATTACK_DIAGONAL_STEPS[4] = {step(-1, -1), step(-1, 1), step(1, -1), step(1, 1)};
 
-// The eight directions as (file step, rank step), in QUEEN_STEPS order.
-constexpr int DIR_FILE[8] = {0, 0, 1, -1, 1, 1, -1, -1};
-constexpr int DIR_RANK[8] = {1, -1, 0, 0, 1, -1, 1, -1};
-
-// Squares a given set of steps reaches from each square.
-template <size_t N>
-constexpr std::array<bitset64, 64> make_leaps(const int (&df)[N], const int (&dr)[N]) {
-    std::array<bitset64, 64> t{};
-    for (int f = 1; f <= 8; ++f)
-        for (int r = 1; r <= 8; ++r)
-            for (size_t i = 0; i < N; ++i)
-                if (on_board(f + df[i], r + dr[i]))
-                    t[bit_index(f, r)] |= bitset64{1} << bit_index(f + df[i], r + dr[i]);
-    return t;
-}
-constexpr int KING_DF[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
-constexpr int KING_DR[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
-constexpr int KNIGHT_DF[8] = {1, 1, -1, -1, 2, 2, -2, -2};
-constexpr int KNIGHT_DR[8] = {2, -2, 2, -2, 1, -1, 1, -1};
-constexpr int PAWN_DF[2] = {-1, 1};
-constexpr int UP_DR[2] = {1, 1};
-constexpr int DOWN_DR[2] = {-1, -1};
-constexpr std::array<bitset64, 64> KING_NEAR = make_leaps(KING_DF, KING_DR);
-constexpr std::array<bitset64, 64> KNIGHT_NEAR = make_leaps(KNIGHT_DF, KNIGHT_DR);
-// Where an enemy pawn attacking a White king on the square stands (one rank
-// up), and where one attacking a Black king stands (one rank down).
-constexpr std::array<bitset64, 64> BLACK_PAWN_NEAR = make_leaps(PAWN_DF, UP_DR);
-constexpr std::array<bitset64, 64> WHITE_PAWN_NEAR = make_leaps(PAWN_DF, DOWN_DR);
-
-// The squares of each ray from each square, to the board edge.
-constexpr std::array<std::array<bitset64, 64>, 8> make_rays() {
-    std::array<std::array<bitset64, 64>, 8> t{};
-    for (int d = 0; d < 8; ++d)
-        for (int f = 1; f <= 8; ++f)
-            for (int r = 1; r <= 8; ++r)
-                for (int nf = f + DIR_FILE[d], nr = r + DIR_RANK[d]; on_board(nf, nr);
-                     nf += DIR_FILE[d], nr += DIR_RANK[d])
-                    t[d][bit_index(f, r)] |= bitset64{1} << bit_index(nf, nr);
-    return t;
-}
-constexpr std::array<std::array<bitset64, 64>, 8> RAY = make_rays();
-// The rank and file through each square, and its two diagonals (the square
-// itself left out).
-constexpr std::array<bitset64, 64> make_lines(int first_direction) {
-    std::array<bitset64, 64> t{};
-    for (int b = 0; b < 64; ++b)
-        for (int d = first_direction; d < first_direction + 4; ++d) t[b] |= RAY[d][b];
-    return t;
-}
-constexpr std::array<bitset64, 64> STRAIGHT_LINES = make_lines(0);
-constexpr std::array<bitset64, 64> DIAGONAL_LINES = make_lines(4);
 
 // Search-order class of a move by the code it captures (index code + 6):
 // quiet 3, a pawn 2, anything else 1.
@@ -520,16 +466,6 @@ bitset64 find_pinned_pieces(int king, int b) {
     return pinned;
 }
 
-// Counts the call; every 500th call brings the elapsed time up to date.
-void count_node_and_check_clock() {
-    if (++node_units <= 99) return;
-    node_units = 0;
-    if (++node_hundreds % 5 != 0) return;
-    update_elapsed_time();
-    mark_last_reading();
-    if (elapsed_cs >= budget_cs && iter_depth > 1) time_up = true;
-    if (clock_check_hook != nullptr) clock_check_hook();
-}
 
 // Reads the board: the set of the side's own pieces, and the enemy pieces as
 // sets per piece code (index code + 6; the own codes stay empty).
@@ -567,6 +503,21 @@ void read_enemy_sets(const bitset64 (&by_code)[13]) {
 
 }  // namespace
 
+namespace movegen_detail {
+
+// Counts the call; every 500th call brings the elapsed time up to date.
+void count_node_and_check_clock() {
+    if (++node_units <= 99) return;
+    node_units = 0;
+    if (++node_hundreds % 5 != 0) return;
+    update_elapsed_time();
+    mark_last_reading();
+    if (elapsed_cs >= budget_cs && iter_depth > 1) time_up = true;
+    if (clock_check_hook != nullptr) clock_check_hook();
+}
+
+}  // namespace movegen_detail
+
 bool king_attacked(bool white) {
     const bool saved = side;
     side = white;
@@ -575,7 +526,10 @@ bool king_attacked(bool white) {
     return attacked;
 }
 
-void generate_legal_moves(bool white, int16_t at_ply) {
+namespace {
+
+// Fills move_list[ply] with the legal moves and returns their number.
+int fill_move_list(bool white, int16_t at_ply) {
     side = white;
     ply = at_ply;
     ep_capture = false;
@@ -624,9 +578,19 @@ void generate_legal_moves(bool white, int16_t at_ply) {
         }
     }
 
-    int16_t n = static_cast<int16_t>(g.last - &move_list[ply][0]);
-    if (n == 0) n = in_check ? -1 : -2;
-    move_count[ply] = n;
-    if (n > max_moves[ply]) max_moves[ply] = n;
+    const int n = static_cast<int>(g.last - &move_list[ply][0]);
+    return n == 0 ? (in_check ? -1 : -2) : n;
+}
+
+}  // namespace
+
+void generate_legal_moves(bool white, int16_t at_ply) {
+    const int16_t n = static_cast<int16_t>(fill_move_list(white, at_ply));
+    move_count[at_ply] = n;
+    if (n > max_moves[at_ply]) max_moves[at_ply] = n;
     count_node_and_check_clock();
+}
+
+void complete_legal_moves(bool white, int16_t at_ply) {
+    move_count[at_ply] = static_cast<int16_t>(fill_move_list(white, at_ply));
 }

@@ -21,6 +21,11 @@ struct Move {
 extern Move move_list[MAX_PLY + 1][MAX_MOVES + 1];
 // Result of the last generation at ply p: n >= 1 moves, -1 mated, -2 stalemated.
 extern int16_t move_count[MAX_PLY + 1];
+// After generate_leaf_moves at ply p: whether a quiet move (class 3) is
+// among the legal moves; and, once list_leaf_captures has run, the number of
+// captures and promotions, which are move_list[p][1..capture_count[p]].
+extern bool has_quiet_move[MAX_PLY + 1];
+extern int16_t capture_count[MAX_PLY + 1];
 // Per ply, the largest positive move_count seen in the current search.
 extern int16_t max_moves[MAX_PLY + 1];
 // Per ply, the index of the move the search is making there: the current

@@ -5,15 +5,15 @@
 // one by one or all at once gives the same value).
 //
 // The knight and pawn terms work on sets of 64 squares, one bit per square at
-// (rank - 1) * 8 + file - 1, read from the board in one pass: each file's
-// ranks 1..8 are 8 consecutive bytes of the board storage.
+// (rank - 1) * 8 + file - 1, taken from the board's four bit planes (the
+// leaf's, which the move generator has read already).
 
 #include "eval/static_score.h"
 
 #include <array>
 #include <bit>
-#include <cstring>
 
+#include "board/movegen.h"
 #include "board/moves.h"
 #include "board/position.h"
 #include "platform/random.h"
@@ -88,27 +88,15 @@ struct PieceSets {
     squareset white_pawns = 0, black_pawns = 0, white_knights = 0, black_knights = 0;
 };
 
-// Bytes of `word` equal to `code`: bit 7 of each such byte.
-inline uint64_t bytes_equal(uint64_t word, int8_t code) {
-    constexpr uint64_t LOW7 = 0x7f7f7f7f7f7f7f7fULL;
-    const uint64_t t = word ^ (0x0101010101010101ULL * static_cast<uint8_t>(code));
-    return ~(((t & LOW7) + LOW7) | t | LOW7);
-}
-
-// A file's byte flags (bit 7 of byte rank - 1) as squares of that file.
-inline squareset on_file(uint64_t flags, int file) { return (flags >> 7) << (file - 1); }
-
-PieceSets read_piece_sets() {
+// White's pawn 110 and knight 101, Black's pawn 010 and knight 011.
+PieceSets read_piece_sets(const BoardPlanes& planes) {
+    const squareset sign = planes.sign, b0 = planes.low0, b1 = planes.low1, b2 = planes.low2;
+    const squareset white = (b0 | b1 | b2) & ~sign;
     PieceSets p;
-    for (int f = 1; f <= 8; ++f) {
-        uint64_t word;
-        std::memcpy(&word, &board[f][1], 8);  // ranks 1..8 of the file, rank 1 lowest
-        if (word == 0) continue;              // an empty file
-        p.white_pawns |= on_file(bytes_equal(word, PAWN), f);
-        p.black_pawns |= on_file(bytes_equal(word, -PAWN), f);
-        p.white_knights |= on_file(bytes_equal(word, KNIGHT), f);
-        p.black_knights |= on_file(bytes_equal(word, -KNIGHT), f);
-    }
+    p.white_pawns = white & ~b0 & b1 & b2;
+    p.white_knights = white & b0 & ~b1 & b2;
+    p.black_pawns = sign & ~b0 & b1 & ~b2;
+    p.black_knights = sign & b0 & b1 & ~b2;
     return p;
 }
 
@@ -207,12 +195,15 @@ int neighbour_count(squareset pawns) {
 
 }  // namespace
 
-void add_static_score(int16_t ply) {
+void add_static_score(int16_t ply) { add_static_score(ply, read_board_planes()); }
+
+void add_static_score(int16_t ply, const BoardPlanes& planes) {
     // How far the pieces moved along the line: 2 per rank, towards rank 8
     // for White.
     int advance = 0;
-    for (int i = 1; i < ply; ++i) {
-        const Move& m = move_list[i][line_index[i]];
+    const Move* row = move_list[1];
+    for (int i = 1; i < ply; ++i, row += MAX_MOVES + 1) {
+        const Move& m = row[line_index[i]];
         advance += m.to_rank - m.from_rank;
     }
     int total = 2 * advance;
@@ -236,7 +227,7 @@ void add_static_score(int16_t ply) {
     if (white_material > 2900 && black_material > 2900) total += opening_terms();
     if (white_material < 1600 && black_material < 1600) total += endgame_terms();
 
-    const PieceSets p = read_piece_sets();
+    const PieceSets p = read_piece_sets(planes);
     total += knight_terms(p);
     total += pawn_advance_terms(p);
     total += 14 * (neighbour_count(p.white_pawns) - neighbour_count(p.black_pawns));

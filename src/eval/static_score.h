@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "board/movegen.h"
+
 // Running evaluation of the position reached on the current line: the root's
 // material balance plus the gains of every move made, plus the static terms
 // at a leaf. Every writer puts its entry value back. Written by the search as
@@ -21,3 +23,6 @@ extern int16_t threat_bonus;
 // bonus, mobility, the opening / middlegame rows, the endgame king terms,
 // knights, pawn advancement and pawn neighbours.
 void add_static_score(int16_t ply);
+// The same for the board whose planes are given (the leaf's, read once by
+// the generator).
+void add_static_score(int16_t ply, const BoardPlanes& planes);

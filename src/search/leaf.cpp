@@ -18,46 +18,32 @@ constexpr int PIECE_VALUE[7] = {0, 0, 900, 500, 300, 300, 100};
 
 inline void add(int term) { eval_score = static_cast<int16_t>(eval_score + term); }
 
-// True when some capture or promotion among the replies at `ply` lands on
-// the square (file, rank).
-bool recapture_on(int16_t ply, int8_t file, int8_t rank) {
-    const int n = move_count[ply];
-    const Move* list = move_list[ply];
-    for (int i = 1; i <= n; ++i) {
-        const Move& r = list[i];
-        if ((r.order == 1 || r.order == 2) && r.to_file == file && r.to_rank == rank) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 int16_t evaluate_leaf(bool side, int16_t ply) {
     int16_t best = side ? WORST_FOR_WHITE : WORST_FOR_BLACK;
     const int16_t entry_score = eval_score;
 
-    add_static_score(ply);
+    add_static_score(ply, recall_leaf_planes(ply));
     const int16_t static_score = eval_score;
     const int16_t bound = ply_best[ply - 1];
-    const int count = move_count[ply];
 
     // With a quiet move at hand the side to move may keep the static score.
-    for (int i = 1; i <= count; ++i) {
-        if (move_list[ply][i].order == 3) {
-            best = static_score;
-            if (side ? bound <= best : bound >= best) {
-                eval_score = entry_score;
-                return best;
-            }
-            break;
+    if (has_quiet_move[ply]) {
+        best = static_score;
+        if (side ? bound <= best : bound >= best) {
+            eval_score = entry_score;
+            return best;
         }
     }
+    list_leaf_captures(ply);
+    const int captures = capture_count[ply];
 
     const int q = trade_bonus / ply;
     const int16_t next = static_cast<int16_t>(ply + 1);
 
     for (int pass = 1; pass <= 2; ++pass) {
-        for (int i = 1; i <= count; ++i) {
+        for (int i = 1; i <= captures; ++i) {
             const Move m = move_list[ply][i];
             if (m.order != pass) continue;
 
@@ -105,13 +91,13 @@ int16_t evaluate_leaf(bool side, int16_t ply) {
             }
 
             // The opponent's answers decide what the move is worth.
-            generate_legal_moves(!side, next);
+            const bool recapture = count_legal_moves(!side, next, m.to_file, m.to_rank);
             const int replies = move_count[next];
             if (replies == -2) {
                 eval_score = 0;
             } else if (replies == -1) {
                 eval_score = static_cast<int16_t>(side ? MATE_SCORE - ply : ply - MATE_SCORE);
-            } else if (recapture_on(next, m.to_file, m.to_rank)) {
+            } else if (recapture) {
                 if (promoted)
                     add((side ? -900 : 900) + q);
                 else if (mover > 0 && mover != KING)

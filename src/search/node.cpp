@@ -74,15 +74,17 @@ int16_t search_node(bool side, int16_t ply, int16_t extension) {
             line_index[ply] = static_cast<int16_t>(i);
             if (ply == 2) threat_bonus = 0;
 
+            // The child's moves as a leaf reads them; completed into the
+            // whole list below if the child turns out to be a node.
             const UndoInfo undo = make_line_move(m, ply, 0);
-            generate_legal_moves(!side, static_cast<int16_t>(next));
+            generate_leaf_moves(!side, static_cast<int16_t>(next));
             const int replies = move_count[next];
 
             // The root side's captures and promotions after the opponent's reply.
             if (ply == 2 && replies > 0) {
-                for (int j = 1; j <= replies; ++j)
-                    if (move_list[3][j].order < 3 && threat_bonus < 26)
-                        threat_bonus = static_cast<int16_t>(threat_bonus + 5);
+                list_leaf_captures(3);
+                for (int j = 1; j <= capture_count[3] && threat_bonus < 26; ++j)
+                    threat_bonus = static_cast<int16_t>(threat_bonus + 5);
             }
 
             // A line in which the opponent had few replies at each of its
@@ -130,6 +132,7 @@ int16_t search_node(bool side, int16_t ply, int16_t extension) {
             } else if (replies < 1 || iter_depth == 1) {
                 s = eval_score;
             } else if (iter_depth + ext > ply && ply <= 23) {
+                complete_leaf_moves(!side, static_cast<int16_t>(next));
                 s = search_node(!side, static_cast<int16_t>(next), static_cast<int16_t>(ext));
             } else {
                 s = evaluate_leaf(!side, static_cast<int16_t>(next));

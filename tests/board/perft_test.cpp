@@ -56,9 +56,15 @@ TEST_F(PerftTest, CountsOfTheDataFile) {
             unsigned long long expected = 0;
             ASSERT_EQ(std::sscanf(field.c_str(), "D%d %llu", &depth, &expected), 2) << line;
             if (expected > LEAF_LIMIT) continue;
-            set_position(fen);
-            budget_cs = 1 << 30;
-            EXPECT_EQ(perft(white_to_move, 1, depth), expected) << fen << " depth " << depth;
+            // The counting generator, then the list generator alone.
+            for (const bool lean : {true, false}) {
+                set_position(fen);
+                budget_cs = 1 << 30;
+                lean_generation_enabled = lean;
+                EXPECT_EQ(perft(white_to_move, 1, depth), expected)
+                    << fen << " depth " << depth << (lean ? "" : " (list generator)");
+            }
+            lean_generation_enabled = true;
             ++checked;
         }
     }

@@ -73,7 +73,8 @@ protected:
         white_material = black_material = 2000;
         trade_bonus = trade;
         ep_file[ply] = ep_file[1];
-        generate_legal_moves(side, ply);
+        generate_leaf_moves(side, ply);
+        list_leaf_captures(ply);
         ASSERT_GE(move_count[ply], 1);
         ply_best[ply - 1] = side ? WORST_FOR_BLACK : WORST_FOR_WHITE;
         seed_random(SEED);
@@ -94,9 +95,9 @@ protected:
         return value;
     }
 
-    // Index of the first move of class `order` onto (file, rank).
+    // Index of the first capture or promotion of class `order` onto (file, rank).
     int find(int order, int file, int rank) const {
-        for (int i = 1; i <= move_count[ply]; ++i) {
+        for (int i = 1; i <= capture_count[ply]; ++i) {
             const Move& m = move_list[ply][i];
             if (m.order == order && m.to_file == file && m.to_rank == rank) return i;
         }
@@ -171,11 +172,10 @@ TEST_F(LeafTest, BestOfTwoLosingCapturesWhenNoQuietMove) {
 TEST_F(LeafTest, EnPassantPawnIsMissingWhileValuedAndBackAfter) {
     setup("4k3/8/8/r2pP3/8/8/8/4K3 w - d6 0 1", 3, 30);
     run();
-    // The replies to exd6 were generated with d5 empty: the rook reaches e5.
-    bool rook_reaches_e5 = false;
-    for (int i = 1; i <= move_count[4]; ++i)
-        if (same_squares(move_list[4][i], move(1, 5, 5, 5, 0))) rook_reaches_e5 = true;
-    EXPECT_TRUE(rook_reaches_e5);
+    // The replies to exd6 were counted with d5 empty: the rook has the whole
+    // fifth rank (7) and its file (7), the king d8, f8, d7, f7; with the pawn
+    // still on d5 they would be 14.
+    EXPECT_EQ(move_count[4], 18);
     EXPECT_EQ(board[4][5], -PAWN);
     EXPECT_EQ(board[5][5], PAWN);
     EXPECT_EQ(board[4][6], EMPTY);

@@ -43,6 +43,7 @@ void reset_engine_state(uint64_t seed) {
     console_use_stdio();
     seed_random(seed);
     pin_shortcut_enabled = true;
+    lean_generation_enabled = true;
 
     // Position.
     clear_board();
