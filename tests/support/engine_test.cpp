@@ -95,6 +95,11 @@ void set_position(std::string_view fen) {
     white_to_move = side;
 }
 
+const char* engine_binary() {
+    const char* chosen = std::getenv("ROOKERY_ENGINE");
+    return chosen != nullptr && *chosen != '\0' ? chosen : ROOKERY_BINARY;
+}
+
 std::string run_engine(const std::string& input, int* exit_status) {
     char input_path[] = "/tmp/rookery_input_XXXXXX";
     const int fd = mkstemp(input_path);
@@ -102,7 +107,7 @@ std::string run_engine(const std::string& input, int* exit_status) {
     const ssize_t written = write(fd, input.data(), input.size());
     close(fd);
     if (written != static_cast<ssize_t>(input.size())) return "<write failed>";
-    const std::string command = std::string("'") + ROOKERY_BINARY + "' < " + input_path;
+    const std::string command = std::string("'") + engine_binary() + "' < " + input_path;
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     if (pipe != nullptr) {
