@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks to build rookery and, with
 # --tests, to run every test: GoogleTest, the rules oracle (chess.js through
-# npm) and, for the interface test, xboard with a virtual display and
-# fairymax as its opponent. Installs nothing that is already there.
+# npm), for the interface test xboard with a virtual display and fairymax
+# as its opponent, and for the Windows tests the mingw-w64 cross compiler and
+# Wine. Installs nothing that is already there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +22,9 @@ if $tests; then
   command -v xboard >/dev/null || [ -x /usr/games/xboard ] || apt_need+=(xboard)
   command -v Xvfb >/dev/null || apt_need+=(xvfb)
   command -v fairymax >/dev/null || [ -x /usr/games/fairymax ] || apt_need+=(fairymax)
+  command -v x86_64-w64-mingw32-g++-posix >/dev/null || apt_need+=(g++-mingw-w64-x86-64-posix)
+  command -v wine >/dev/null || apt_need+=(wine)
+  [ -x /usr/lib/wine/wine64 ] || apt_need+=(wine64)
 fi
 
 if [ ${#apt_need[@]} -gt 0 ]; then
