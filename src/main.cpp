@@ -1,13 +1,6 @@
-// rookery: a chess engine for xboard-compatible interfaces.
+// rookery: a chess engine for xboard-compatible interfaces, and with --uci
+// for UCI interfaces.
 
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "xboard/protocol.h"
+#include "command_line.h"
 
-int main() {
-    start_console();
-    start_up(tick_count_ms());
-    run_command_loop();
-    shut_down();
-    return 0;
-}
+int main(int argc, char** argv) { return run_engine_process(argc, argv, StartMode::xboard); }

@@ -1,6 +1,10 @@
-// Applying a move to the game, for the opponent's moves and the engine's own.
+// Applying a move to the game, for the opponent's moves and the engine's own,
+// and saving and restoring the whole game around a set-up from outside input.
 
 #include "game/game.h"
+
+#include <algorithm>
+#include <iterator>
 
 #include "board/position.h"
 
@@ -80,4 +84,53 @@ void apply_game_move(const Move& move, int8_t promotion) {
     white_to_move = !white_to_move;
     game_ply = static_cast<int16_t>(game_ply + 1);
     record_move(move);
+}
+
+void save_game(GameSnapshot& snapshot) {
+    snapshot.board = board;
+    snapshot.white_king_file = white_king_file;
+    snapshot.white_king_rank = white_king_rank;
+    snapshot.black_king_file = black_king_file;
+    snapshot.black_king_rank = black_king_rank;
+    snapshot.white_king_moved = white_king_moved;
+    snapshot.black_king_moved = black_king_moved;
+    snapshot.a1_rook_moved = a1_rook_moved;
+    snapshot.h1_rook_moved = h1_rook_moved;
+    snapshot.a8_rook_moved = a8_rook_moved;
+    snapshot.h8_rook_moved = h8_rook_moved;
+    std::copy(std::begin(ep_file), std::end(ep_file), std::begin(snapshot.ep_file));
+    snapshot.white_material = white_material;
+    snapshot.black_material = black_material;
+    snapshot.halfmove_clock = halfmove_clock;
+    snapshot.game_ply = game_ply;
+    std::copy(std::begin(history), std::end(history), std::begin(snapshot.history));
+    std::copy(std::begin(opponent_history), std::end(opponent_history), std::begin(snapshot.opponent_history));
+    snapshot.white_to_move = white_to_move;
+    snapshot.opponent_is_white = opponent_is_white;
+    snapshot.game_line.assign(game_line);
+}
+
+void restore_game(const GameSnapshot& snapshot) {
+    board = snapshot.board;
+    white_king_file = snapshot.white_king_file;
+    white_king_rank = snapshot.white_king_rank;
+    black_king_file = snapshot.black_king_file;
+    black_king_rank = snapshot.black_king_rank;
+    white_king_moved = snapshot.white_king_moved;
+    black_king_moved = snapshot.black_king_moved;
+    a1_rook_moved = snapshot.a1_rook_moved;
+    h1_rook_moved = snapshot.h1_rook_moved;
+    a8_rook_moved = snapshot.a8_rook_moved;
+    h8_rook_moved = snapshot.h8_rook_moved;
+    std::copy(std::begin(snapshot.ep_file), std::end(snapshot.ep_file), std::begin(ep_file));
+    white_material = snapshot.white_material;
+    black_material = snapshot.black_material;
+    halfmove_clock = snapshot.halfmove_clock;
+    game_ply = snapshot.game_ply;
+    std::copy(std::begin(snapshot.history), std::end(snapshot.history), std::begin(history));
+    std::copy(std::begin(snapshot.opponent_history), std::end(snapshot.opponent_history),
+              std::begin(opponent_history));
+    white_to_move = snapshot.white_to_move;
+    opponent_is_white = snapshot.opponent_is_white;
+    game_line.assign(snapshot.game_line);
 }

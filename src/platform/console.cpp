@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/system.h"
-#include "types.h"
 
 namespace {
 
@@ -72,7 +71,7 @@ bool input_waiting() {
 
 void start_console() { system_start(); }
 
-bool read_line(std::string& line) {
+bool read_line(std::string& line, std::size_t max_length) {
     line.clear();
     bool any = false;
     bool cr_pending = false;  // a CR seen, kept back until we know what follows
@@ -83,14 +82,14 @@ bool read_line(std::string& line) {
         if (c == '\n') break;
         if (cr_pending) {
             // The CR was not in front of the line feed: it belongs to the line.
-            if (line.size() < static_cast<size_t>(MAX_TEXT)) line.push_back('\r');
+            if (line.size() < max_length) line.push_back('\r');
             cr_pending = false;
         }
         if (c == '\r') {
             cr_pending = true;
             continue;
         }
-        if (line.size() < static_cast<size_t>(MAX_TEXT)) line.push_back(static_cast<char>(c));
+        if (line.size() < max_length) line.push_back(static_cast<char>(c));
     }
     // A CR at the very end of input ends the line like a CR LF.
     return any;

@@ -30,6 +30,8 @@ int16_t max_depth;
 
 using namespace search_detail;
 
+ThinkingPrinter thinking_printer = print_xboard_thinking;
+
 namespace {
 
 // `a` is strictly better than `b` for the root side.
@@ -70,7 +72,9 @@ void append_pv_move(const Move& m) {
     append_move_text(pv_text, m);
 }
 
-void print_thinking(int score) {
+}  // namespace
+
+void print_xboard_thinking(int score) {
     const long long nodes = static_cast<long long>(node_hundreds) * 100 + node_units;
     std::string line = std::to_string(iter_depth);
     line += ' ';
@@ -82,8 +86,6 @@ void print_thinking(int score) {
     line += pv_text;
     write_line(line);
 }
-
-}  // namespace
 
 void search_root(bool side, Move& move, int16_t& score, int32_t budget) {
     const int16_t worst = side ? WORST_FOR_WHITE : WORST_FOR_BLACK;
@@ -177,7 +179,7 @@ void search_root(bool side, Move& move, int16_t& score, int32_t budget) {
                     append_pv_move(m);
                     if (iter_depth > 1 && line_goes_on) append_pv_move(pv_move_2);
                     if (iter_depth > 2 && line_goes_on) append_pv_move(pv_move_3);
-                    if (post_mode) print_thinking(side ? best : -best);
+                    if (post_mode) thinking_printer(side ? best : -best);
                     if (iter_depth > 1) ply_best[1] = best;
                 }
             }
@@ -230,5 +232,5 @@ void search_root(bool side, Move& move, int16_t& score, int32_t budget) {
     move = roots[chosen];
     score = static_cast<int16_t>(side ? root_score[chosen] : -root_score[chosen]);
     update_elapsed_time();
-    if (post_mode) print_thinking(score);
+    if (post_mode) thinking_printer(score);
 }

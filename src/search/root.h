@@ -24,6 +24,15 @@ extern int16_t max_depth;
 // The moves of the printed line, each preceded by one blank.
 extern std::string pv_text;
 
+// Prints one thinking line in post mode, at each new best of an iteration
+// and once at the end of the search, with the score from the engine's point
+// of view; the line itself is in iter_depth, elapsed_cs, the node counters
+// and pv_text. print_xboard_thinking unless a front-end puts its own here.
+using ThinkingPrinter = void (*)(int score);
+extern ThinkingPrinter thinking_printer;
+// "DEPTH SCORE CENTISECONDS NODES" followed by pv_text.
+void print_xboard_thinking(int score);
+
 // Chooses a move for `side` within budget centiseconds. `move` and `score`
 // (engine's point of view) are left untouched when the side has no legal
 // move: move_count[1] is then -1 or -2 and elapsed_cs 0.

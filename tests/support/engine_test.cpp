@@ -1,12 +1,17 @@
 #include "support/engine_test.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 #include "board/fen.h"
 #include "board/movegen.h"
@@ -78,6 +83,8 @@ void reset_engine_state(uint64_t seed) {
     capture_bias = 0;
     zero(predicted_move);
     pv_text.clear();
+    thinking_printer = print_xboard_thinking;
+    clock_check_hook = nullptr;
     // Driver.
     post_mode = force_mode = white_to_move = opponent_is_white = false;
     input_line.clear();
@@ -127,4 +134,80 @@ void expect_scripts(const std::vector<EngineScript>& scripts) {
         EXPECT_EQ(run_engine(script.input, &status), script.output) << script.name;
         EXPECT_EQ(status, 0) << script.name;
     }
+}
+
+std::string run_engine_session(const std::string& binary, const std::vector<std::string>& arguments,
+                               const std::string& script, int* exit_status) {
+    int to_engine[2], from_engine[2];
+    if (pipe(to_engine) != 0 || pipe(from_engine) != 0) return "<pipe failed>";
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(binary.c_str()));
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) return "<fork failed>";
+    if (pid == 0) {
+        dup2(to_engine[0], 0);
+        dup2(from_engine[1], 1);
+        // The usage the engine prints for a wrong argument is not the test's output.
+        const int null_fd = open("/dev/null", O_WRONLY);
+        if (null_fd >= 0) dup2(null_fd, 2);
+        close(to_engine[0]);
+        close(to_engine[1]);
+        close(from_engine[0]);
+        close(from_engine[1]);
+        execv(binary.c_str(), argv.data());
+        _exit(127);
+    }
+    close(to_engine[0]);
+    close(from_engine[1]);
+    signal(SIGPIPE, SIG_IGN);
+
+    std::string output;
+    size_t scanned = 0;  // output before this offset holds no awaited line
+    // Reads what the engine printed, waiting up to `timeout_ms`; false at its end.
+    auto read_some = [&](int timeout_ms) {
+        pollfd fd{from_engine[0], POLLIN, 0};
+        if (poll(&fd, 1, timeout_ms) <= 0) return true;
+        char buffer[4096];
+        const ssize_t n = read(from_engine[0], buffer, sizeof buffer);
+        if (n <= 0) return false;
+        output.append(buffer, static_cast<size_t>(n));
+        return true;
+    };
+    // A whole line printed after `scanned` begins with `text`.
+    auto find_line = [&](const std::string& text) {
+        size_t start = scanned;
+        for (size_t end = output.find('\n', start); end != std::string::npos; end = output.find('\n', start)) {
+            if (output.compare(start, text.size(), text) == 0 && end - start >= text.size()) {
+                scanned = end + 1;
+                return true;
+            }
+            start = end + 1;
+        }
+        return false;
+    };
+
+    bool open = true;
+    std::istringstream lines(script);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("#wait ", 0) == 0) {
+            const std::string text = line.substr(6);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (open && !find_line(text) && std::chrono::steady_clock::now() < deadline) open = read_some(100);
+            continue;
+        }
+        line += '\n';
+        if (write(to_engine[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) break;
+    }
+    close(to_engine[1]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (open && std::chrono::steady_clock::now() < deadline) open = read_some(100);
+    close(from_engine[0]);
+    if (open) kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (exit_status != nullptr) *exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return output;
 }

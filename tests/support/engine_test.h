@@ -28,6 +28,14 @@ const char* engine_binary();
 // printed on standard output. `exit_status` receives the exit status.
 std::string run_engine(const std::string& input, int* exit_status = nullptr);
 
+// Runs `binary` with `arguments` and feeds it `script` line by line, as an
+// interface would: a script line "#wait TEXT" is not sent, it waits until the
+// engine has printed a line that begins with TEXT (at most 60 seconds). The
+// engine's standard input is closed after the last line. Returns all that
+// the engine printed on standard output.
+std::string run_engine_session(const std::string& binary, const std::vector<std::string>& arguments,
+                               const std::string& script, int* exit_status = nullptr);
+
 // A command script for the engine binary and the exact output it must give.
 struct EngineScript {
     const char* name;

@@ -1,0 +1,91 @@
+// The command line:
+//
+//   --uci      the UCI mode (rookery-uci starts in it)
+//   --seed N   seeds the generator with N (0 .. 2^64 - 1), so that a game or
+//              an analysis repeats exactly; by default a tick count
+//   --help     the usage on standard output
+//   --version  "rookery VERSION"
+//
+// Anything else: the usage on standard error and exit status 2.
+
+#include "command_line.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "uci/uci.h"
+#include "version.h"
+#include "xboard/protocol.h"
+
+namespace {
+
+constexpr const char USAGE[] =
+    "usage: rookery [--uci] [--seed N]\n"
+    "       rookery --help | --version\n"
+    "\n"
+    "A chess engine for the console. Without options it speaks the xboard\n"
+    "protocol on standard input and output; with --uci (or as rookery-uci) it\n"
+    "speaks UCI.\n"
+    "\n"
+    "  --uci      speak UCI\n"
+    "  --seed N   seed the random generator with N, so that games repeat\n"
+    "  --help     print this text\n"
+    "  --version  print the version\n";
+
+bool read_seed(std::string_view text, uint64_t& seed) {
+    if (text.empty() || text.size() > 20) return false;
+    uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        const uint64_t digit = static_cast<uint64_t>(c - '0');
+        if (value > (UINT64_MAX - digit) / 10) return false;
+        value = value * 10 + digit;
+    }
+    seed = value;
+    return true;
+}
+
+int usage_error() {
+    std::fputs(USAGE, stderr);
+    return 2;
+}
+
+}  // namespace
+
+int run_engine_process(int argc, char** argv, StartMode mode) {
+    bool seeded = false;
+    uint64_t seed = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--uci") {
+            mode = StartMode::uci;
+        } else if (argument == "--seed" && i + 1 < argc && read_seed(argv[i + 1], seed)) {
+            seeded = true;
+            ++i;
+        } else if (argument == "--help") {
+            std::fputs(USAGE, stdout);
+            return 0;
+        } else if (argument == "--version") {
+            std::printf("rookery %s\n", ENGINE_VERSION);
+            return 0;
+        } else {
+            return usage_error();
+        }
+    }
+    if (!seeded) seed = tick_count_ms();
+
+    start_console();
+    if (mode == StartMode::uci) {
+        start_uci(seed);
+        run_uci_loop();
+        shut_down_uci();
+    } else {
+        start_up(seed);
+        run_command_loop();
+        shut_down();
+    }
+    return 0;
+}

@@ -1,0 +1,102 @@
+#include "uci/go_limits.h"
+
+#include <algorithm>
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view next_word(std::string_view text, size_t& pos) {
+    while (pos < text.size() && is_blank(text[pos])) ++pos;
+    const size_t start = pos;
+    while (pos < text.size() && !is_blank(text[pos])) ++pos;
+    return text.substr(start, pos - start);
+}
+
+// A whole word as a decimal number (a sign allowed), clamped to about 31 bits
+// so that no sum or product below can overflow; false when it is no number.
+bool read_number(std::string_view word, int64_t& value) {
+    if (word.empty()) return false;
+    size_t start = word[0] == '+' ? 1 : 0;
+    bool negative = false;
+    if (word[0] == '-') {
+        negative = true;
+        start = 1;
+    }
+    if (start == word.size()) return false;
+    int64_t magnitude = 0;
+    for (size_t i = start; i < word.size(); ++i) {
+        if (word[i] < '0' || word[i] > '9') return false;
+        magnitude = std::min<int64_t>(magnitude * 10 + (word[i] - '0'), int64_t{1} << 31);
+    }
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+bool is_go_keyword(std::string_view word) {
+    return word == "wtime" || word == "btime" || word == "winc" || word == "binc" || word == "movestogo" ||
+           word == "movetime" || word == "depth" || word == "nodes" || word == "mate" || word == "infinite" ||
+           word == "ponder" || word == "searchmoves";
+}
+
+}  // namespace
+
+GoLimits read_go_limits(std::string_view arguments) {
+    GoLimits limits;
+    size_t pos = 0;
+    std::string_view word = next_word(arguments, pos);
+    while (!word.empty()) {
+        int64_t* field = nullptr;
+        if (word == "wtime") field = &limits.white_time_ms;
+        else if (word == "btime") field = &limits.black_time_ms;
+        else if (word == "winc") field = &limits.white_increment_ms;
+        else if (word == "binc") field = &limits.black_increment_ms;
+        else if (word == "movestogo") field = &limits.moves_to_go;
+        else if (word == "movetime") field = &limits.move_time_ms;
+        else if (word == "depth") field = &limits.depth;
+        else if (word == "nodes") field = &limits.nodes;
+        else if (word == "mate") field = &limits.mate;
+        else if (word == "infinite") limits.infinite = true;
+        else if (word == "ponder") limits.ponder = true;
+        else if (word == "searchmoves") {
+            limits.search_moves = true;
+            do word = next_word(arguments, pos);
+            while (!word.empty() && !is_go_keyword(word));
+            continue;
+        }
+        word = next_word(arguments, pos);
+        if (field != nullptr) {
+            int64_t value = 0;
+            if (read_number(word, value)) {
+                *field = value;
+                word = next_word(arguments, pos);
+            }
+        }
+    }
+    return limits;
+}
+
+int32_t search_budget_cs(const GoLimits& limits, bool white_to_move) {
+    if (limits.infinite || limits.ponder) return UNBOUNDED_BUDGET_CS;
+    const int64_t time_ms = white_to_move ? limits.white_time_ms : limits.black_time_ms;
+    const int64_t increment_ms = white_to_move ? limits.white_increment_ms : limits.black_increment_ms;
+    const bool has_clock = time_ms != NO_TIME;
+    const bool has_move_time = limits.move_time_ms != NO_TIME;
+
+    int64_t budget = UNBOUNDED_BUDGET_CS;
+    if (has_clock) {
+        const int64_t time_cs = std::max<int64_t>(time_ms, 0) / 10;
+        const int64_t increment_cs = std::max<int64_t>(increment_ms, 0) / 10;
+        int64_t from_clock;
+        if (limits.moves_to_go > 0) {
+            const int64_t q = time_cs / limits.moves_to_go;
+            from_clock = q - q / 20 + increment_cs * 5 / 6;
+        } else {
+            from_clock = time_cs / 36 + increment_cs * 5 / 6;
+        }
+        budget = std::min(from_clock, time_cs / 3);
+    }
+    if (has_move_time) budget = std::min(budget, limits.move_time_ms / 10 - 5);
+    if (!has_clock && !has_move_time && limits.depth <= 0 && limits.nodes <= 0 && limits.mate <= 0) budget = 100;
+    return static_cast<int32_t>(std::clamp<int64_t>(budget, 1, UNBOUNDED_BUDGET_CS));
+}

@@ -1,0 +1,45 @@
+// The limits of one UCI "go" command and the budget in centiseconds that the
+// engine's time rules give for them.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// A time the go line does not give.
+constexpr int64_t NO_TIME = INT64_MIN;
+
+// As the interface sent them; times in milliseconds (a clock may be negative
+// when the interface lets a side overstep).
+struct GoLimits {
+    int64_t white_time_ms = NO_TIME, black_time_ms = NO_TIME;
+    int64_t white_increment_ms = 0, black_increment_ms = 0;
+    int64_t moves_to_go = 0;
+    int64_t move_time_ms = NO_TIME;
+    int64_t depth = 0;  // 0: no depth limit
+    int64_t nodes = 0;  // 0: no node limit
+    int64_t mate = 0;   // "mate N": searched as a depth limit of 2N - 1 plies
+    bool infinite = false;
+    bool ponder = false;
+    bool search_moves = false;  // "searchmoves" was given (and is not honoured)
+};
+
+// Reads the words after "go". Unknown words and numbers that do not read are
+// skipped; the moves after "searchmoves" are skipped up to the next keyword.
+GoLimits read_go_limits(std::string_view arguments);
+
+// Budgets beyond any game: more than eleven days.
+constexpr int32_t UNBOUNDED_BUDGET_CS = 100000000;
+
+// The centiseconds the search may use for the side to move:
+//   clock (wtime / btime): a 36th of the remaining time plus five sixths of
+//     the increment; with movestogo, the time divided by the moves to go less
+//     a twentieth, plus five sixths of the increment;
+//   movetime: as "st", the time less 5 centiseconds;
+//   both: the smaller.
+// Every budget from a clock is capped at a third of the remaining time, since
+// the search overruns its budget a little (the clock is read every 500
+// generator calls, the first iteration always completes, and the interface
+// sees the move late by the pipe's delay). infinite and ponder, or depth,
+// nodes or mate alone: unbounded. Nothing at all: the engine's default of one
+// second. The result is at least 1.
+int32_t search_budget_cs(const GoLimits& limits, bool white_to_move);

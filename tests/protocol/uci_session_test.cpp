@@ -1,0 +1,234 @@
+// The UCI mode end to end: command scripts run against the engine binary as an
+// interface would send them (a "#wait TEXT" line waits for the engine's line
+// beginning with TEXT). With --seed every search is repeatable, so the output
+// is exact up to the times and speeds, which are masked; where the output
+// depends on the time, its shape is checked.
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/movegen.h"
+#include "board/moves.h"
+#include "game/game.h"
+#include "support/engine_test.h"
+
+namespace {
+
+const std::vector<std::string> SEEDED = {"--uci", "--seed", "1"};
+
+std::string run_uci(const std::string& script, int* status = nullptr,
+                    const std::vector<std::string>& arguments = SEEDED) {
+    return run_engine_session(ROOKERY_BINARY, arguments, script, status);
+}
+
+// Times and speeds vary from run to run.
+std::string masked(const std::string& output) {
+    static const std::regex times("time \\d+ nodes (\\d+) nps \\d+");
+    return std::regex_replace(output, times, "time T nodes $1 nps N");
+}
+
+std::vector<std::string> lines_of(const std::string& output) {
+    std::vector<std::string> lines;
+    std::istringstream stream(output);
+    std::string line;
+    while (std::getline(stream, line)) lines.push_back(line);
+    return lines;
+}
+
+const std::regex INFO_LINE(
+    "info depth \\d+ score (cp|mate) -?\\d+ time \\d+ nodes \\d+ nps \\d+ pv( [a-h][1-8][a-h][1-8]q?)+");
+const std::regex BESTMOVE_LINE("bestmove [a-h][1-8][a-h][1-8]q?( ponder [a-h][1-8][a-h][1-8]q?)?");
+
+// Every line an info line or one of `others`, in that order after them, and
+// the last bestmove a legal move of the side to move in `fen`.
+::testing::AssertionResult searched_shape(const std::string& output, const std::vector<std::string>& others,
+                                          const char* fen) {
+    size_t next_other = 0;
+    std::string last_bestmove;
+    for (const std::string& line : lines_of(output)) {
+        if (std::regex_match(line, INFO_LINE)) continue;
+        if (next_other < others.size() && line == others[next_other]) {
+            ++next_other;
+            continue;
+        }
+        if (std::regex_match(line, BESTMOVE_LINE)) {
+            last_bestmove = line;
+            continue;
+        }
+        return ::testing::AssertionFailure() << "unexpected line: " << line << "\n" << output;
+    }
+    if (next_other != others.size()) return ::testing::AssertionFailure() << "missing lines in\n" << output;
+    if (last_bestmove.empty()) return ::testing::AssertionFailure() << "no bestmove in\n" << output;
+    set_position(fen);
+    generate_legal_moves(white_to_move, 1);
+    const Move move{static_cast<int8_t>(last_bestmove[9] - 96), static_cast<int8_t>(last_bestmove[10] - 48),
+                    static_cast<int8_t>(last_bestmove[11] - 96), static_cast<int8_t>(last_bestmove[12] - 48), 0};
+    for (int i = 1; i <= move_count[1]; ++i)
+        if (same_squares(move_list[1][i], move)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << last_bestmove << " is not legal in " << fen;
+}
+
+const char* const OPENING = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
+const char* const MIDDLEGAME = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8";
+const char* const MATE_IN_ONE = "k7/2P5/1K6/8/8/8/8/8 w - - 0 1";
+
+using UciSessionTest = EngineTest;
+
+TEST_F(UciSessionTest, HandshakeAndReady) {
+    const std::string handshake =
+        "id name rookery 1.0\nid author the rookery developers\noption name OwnBook type check default true\n"
+        "uciok\nreadyok\n";
+    int status = -1;
+    EXPECT_EQ(run_uci("uci\nisready\nquit\n", &status), handshake);
+    EXPECT_EQ(status, 0);
+    // rookery-uci starts in the UCI mode without arguments; end of input ends it.
+    EXPECT_EQ(run_engine_session(ROOKERY_UCI_BINARY, {}, "uci\nisready\n", &status), handshake);
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(UciSessionTest, CommandLine) {
+    int status = -1;
+    const std::string usage = run_uci("", &status, {"--help"});
+    EXPECT_EQ(usage.rfind("usage: rookery [--uci] [--seed N]\n", 0), 0u) << usage;
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(run_uci("", &status, {"--version"}), "rookery 1.0\n");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(run_engine_session(ROOKERY_UCI_BINARY, {"--version"}, "", &status), "rookery 1.0\n");
+    // Anything else: the usage on standard error, nothing read, exit status 2.
+    const std::vector<std::vector<std::string>> wrong = {
+        {"--bogus"}, {"uci"}, {"--seed"}, {"--seed", "x"}, {"--seed", "-1"}, {"--seed", "99999999999999999999"},
+        {"--uci", "--seed", "1", "extra"}};
+    for (const auto& arguments : wrong) {
+        EXPECT_EQ(run_uci("uci\nquit\n", &status, arguments), "") << arguments[0];
+        EXPECT_EQ(status, 2) << arguments[0];
+    }
+    // The xboard mode takes the seed too and stays as it was.
+    const std::string first = run_engine_session(ROOKERY_BINARY, {"--seed", "7"}, "e2e4\nquit\n", &status);
+    EXPECT_TRUE(std::regex_match(first, std::regex("move [a-h][1-8][a-h][1-8]\n"))) << first;
+    EXPECT_EQ(run_engine_session(ROOKERY_BINARY, {"--seed", "7"}, "e2e4\nquit\n"), first);
+}
+
+// The same position reached by each form of the position command gives the
+// same search, histories included; straight from a FEN there are no earlier
+// positions, and the search sees no repetition.
+TEST_F(UciSessionTest, PositionForms) {
+    const std::string book_off = "setoption name OwnBook value false\n";
+    const std::string go = "go depth 3\n#wait bestmove\nquit\n";
+    const std::string from_moves = masked(run_uci(book_off + "position startpos moves e2e4 e7e5 g1f3 b8c6\n" + go));
+    EXPECT_EQ(from_moves,
+              "info depth 1 score cp -300 time T nodes 31 nps N pv f3g5\n"
+              "info depth 1 score cp 0 time T nodes 63 nps N pv f3g1\n"
+              "info depth 2 score cp -101 time T nodes 896 nps N pv f3g1 g8f6\n"
+              "info depth 2 score cp -55 time T nodes 940 nps N pv a2a4 f8c5\n"
+              "info depth 2 score cp -45 time T nodes 986 nps N pv b2b3 g8f6\n"
+              "info depth 2 score cp -42 time T nodes 1031 nps N pv c2c3 f8c5\n"
+              "info depth 2 score cp -16 time T nodes 1082 nps N pv d2d3 g8f6\n"
+              "info depth 2 score cp 6 time T nodes 1138 nps N pv b1c3 f8c5\n"
+              "info depth 2 score cp 7 time T nodes 1190 nps N pv f1c4 g8f6\n"
+              "info depth 3 score cp 57 time T nodes 1903 nps N pv f1c4 g8f6 b1c3\n"
+              "info depth 3 score cp 57 time T nodes 3420 nps N pv f1c4 g8f6 b1c3\n"
+              "bestmove f1c4 ponder g8f6\n");
+    EXPECT_EQ(masked(run_uci(book_off +
+                             "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves e2e4 e7e5 "
+                             "g1f3 b8c6\n" + go)),
+              from_moves);
+    const std::string from_fen = masked(run_uci(std::string("position fen ") + OPENING + "\n" + go));
+    EXPECT_NE(from_fen, from_moves);
+    EXPECT_EQ(masked(run_uci("position fen r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq -\n" + go)),
+              from_fen);
+}
+
+TEST_F(UciSessionTest, FixedOutputs) {
+    const std::vector<EngineScript> scripts = {
+        // The book from the initial position, repeatable with the seed; from
+        // a FEN, even of the initial position, the engine searches.
+        {"book moves", "position startpos\ngo wtime 60000 btime 60000\n#wait bestmove\n"
+                       "position startpos moves e2e4\ngo wtime 60000 btime 60000\n#wait bestmove\nquit\n",
+         "bestmove e2e4\nbestmove d7d6\n"},
+        // No legal move: bestmove 0000, also after go infinite once stopped.
+        {"mated", "position fen 4k3/4Q3/4K3/8/8/8/8/8 b - - 0 1\ngo depth 3\n#wait bestmove\nquit\n",
+         "info depth 0 score mate 0\nbestmove 0000\n"},
+        {"stalemated", "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1\ngo infinite\nstop\n#wait bestmove\nquit\n",
+         "info depth 0 score cp 0\nbestmove 0000\n"},
+        // The node limit is checked every 500 generator calls, from the
+        // second iteration on.
+        {"go nodes", std::string("position fen ") + OPENING + "\ngo nodes 20000\n#wait bestmove\nquit\n",
+         "info depth 1 score cp -300 time T nodes 31 nps N pv f3g5\n"
+         "info depth 1 score cp 0 time T nodes 63 nps N pv f3g1\n"
+         "info depth 2 score cp -100 time T nodes 896 nps N pv f3g1 f8c5\n"
+         "info depth 2 score cp -56 time T nodes 940 nps N pv a2a4 g8f6\n"
+         "info depth 2 score cp -44 time T nodes 986 nps N pv b2b3 g8f6\n"
+         "info depth 2 score cp -41 time T nodes 1031 nps N pv c2c3 f8c5\n"
+         "info depth 2 score cp -13 time T nodes 1082 nps N pv d2d3 f8c5\n"
+         "info depth 2 score cp 5 time T nodes 1138 nps N pv b1c3 f8c5\n"
+         "info depth 3 score cp 51 time T nodes 1479 nps N pv b1c3 f8c5 f1c4\n"
+         "info depth 3 score cp 56 time T nodes 1768 nps N pv f1c4 f8c5 b1c3\n"
+         "info depth 4 score cp 13 time T nodes 8894 nps N pv f1c4 g8f6 b1c3\n"
+         "info depth 4 score cp 48 time T nodes 12254 nps N pv f1b5 f7f6 b5c6\n"
+         "info depth 4 score cp 48 time T nodes 20001 nps N pv f1b5 f7f6 b5c6\n"
+         "bestmove f1b5 ponder f7f6\n"},
+        // go infinite holds the bestmove of a finished search until stop, and
+        // answers isready meanwhile.
+        {"infinite and stop",
+         std::string("position fen ") + MATE_IN_ONE + "\ngo infinite\nisready\n#wait readyok\nstop\n#wait bestmove\nquit\n",
+         "info depth 1 score mate 1 time T nodes 2 nps N pv c7c8q\n"
+         "info depth 1 score mate 1 time T nodes 2 nps N pv c7c8q\nreadyok\nbestmove c7c8q\n"},
+        // A ponder search is answered at ponderhit.
+        {"ponderhit", std::string("position fen ") + MATE_IN_ONE + "\ngo ponder\nponderhit\n#wait bestmove\nquit\n",
+         "info depth 1 score mate 1 time T nodes 2 nps N pv c7c8q\n"
+         "info depth 1 score mate 1 time T nodes 2 nps N pv c7c8q\nbestmove c7c8q\n"},
+    };
+    for (const EngineScript& script : scripts) {
+        int status = -1;
+        EXPECT_EQ(masked(run_uci(script.input, &status)), script.output) << script.name;
+        EXPECT_EQ(status, 0) << script.name;
+    }
+}
+
+TEST_F(UciSessionTest, TimedSearches) {
+    const std::string position = std::string("position fen ") + MIDDLEGAME + "\n";
+    EXPECT_TRUE(searched_shape(run_uci(position + "go movetime 300\n#wait bestmove\nquit\n"), {}, MIDDLEGAME));
+    EXPECT_TRUE(searched_shape(run_uci(position + "go wtime 2000 btime 2000 winc 100 binc 100\n#wait bestmove\nquit\n"),
+                               {}, MIDDLEGAME));
+    // stop ends a long search at once with a legal move; so does ponderhit a
+    // ponder search. isready is answered during the search.
+    EXPECT_TRUE(searched_shape(
+        run_uci(position + "go infinite\n#wait info depth 5\nisready\n#wait readyok\nstop\n#wait bestmove\nquit\n"),
+        {"readyok"}, MIDDLEGAME));
+    EXPECT_TRUE(searched_shape(run_uci(position + "go depth 24\n#wait info depth 5\nstop\n#wait bestmove\nquit\n"), {},
+                               MIDDLEGAME));
+    EXPECT_TRUE(searched_shape(
+        run_uci(position + "go ponder wtime 60000 btime 60000\n#wait info depth 5\nponderhit\n#wait bestmove\nquit\n"),
+        {}, MIDDLEGAME));
+}
+
+TEST_F(UciSessionTest, InputDuringASearch) {
+    const std::string position = std::string("position fen ") + MIDDLEGAME + "\n";
+    // quit ends the engine during a search: no bestmove, exit status 0.
+    int status = -1;
+    const std::string quit =
+        run_uci(position + "go depth 24\n#wait info depth 5\nisready\n#wait readyok\nquit\n", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(quit.find("bestmove"), std::string::npos) << quit;
+    EXPECT_NE(quit.find("\nreadyok\n"), std::string::npos) << quit;
+    // The end of input too.
+    const std::string ended = run_uci(position + "go infinite\n#wait info depth 5\n", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ended.find("bestmove"), std::string::npos) << ended;
+
+    // Other lines wait for the end of the search, in order.
+    const std::string kept = run_uci(position + "go infinite\n#wait info depth 4\nposition fen " + MATE_IN_ONE +
+                                     "\ngo depth 1\nstop\n#wait bestmove c7c8q\nquit\n");
+    const std::vector<std::string> lines = lines_of(kept);
+    int bestmoves = 0;
+    for (const std::string& line : lines) bestmoves += line.rfind("bestmove", 0) == 0;
+    EXPECT_EQ(bestmoves, 2) << kept;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "bestmove c7c8q") << kept;
+    // The first search answered for its own position.
+    EXPECT_TRUE(searched_shape(kept.substr(0, kept.find('\n', kept.find("bestmove")) + 1), {}, MIDDLEGAME));
+}
+
+}  // namespace
