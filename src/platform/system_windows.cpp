@@ -112,6 +112,7 @@ void system_start() {
     SetConsoleCtrlHandler(ignore_interrupts, TRUE);
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     input_handle = GetStdHandle(STD_INPUT_HANDLE);
     input_kind = find_input_kind(input_handle);
 }

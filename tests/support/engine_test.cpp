@@ -102,10 +102,16 @@ void set_position(std::string_view fen) {
     white_to_move = side;
 }
 
-const char* engine_binary() {
-    const char* chosen = std::getenv("ROOKERY_ENGINE");
-    return chosen != nullptr && *chosen != '\0' ? chosen : ROOKERY_BINARY;
+namespace {
+const char* chosen_or(const char* variable, const char* built) {
+    const char* chosen = std::getenv(variable);
+    return chosen != nullptr && *chosen != '\0' ? chosen : built;
 }
+}  // namespace
+
+const char* engine_binary() { return chosen_or("ROOKERY_ENGINE", ROOKERY_BINARY); }
+
+const char* uci_engine_binary() { return chosen_or("ROOKERY_UCI_ENGINE", ROOKERY_UCI_BINARY); }
 
 std::string run_engine(const std::string& input, int* exit_status) {
     char input_path[] = "/tmp/rookery_input_XXXXXX";

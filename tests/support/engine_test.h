@@ -23,6 +23,9 @@ void set_position(std::string_view fen);
 // another program (a build for another system behind its runner, for
 // example).
 const char* engine_binary();
+// The same for rookery-uci: ROOKERY_UCI_BINARY unless ROOKERY_UCI_ENGINE names
+// another program.
+const char* uci_engine_binary();
 
 // Runs the engine binary with `input` on its standard input and returns all it
 // printed on standard output. `exit_status` receives the exit status.

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the zip for users in the Windows build, unpacks it, and checks that
-# it holds the README and an engine that runs (under Wine) and answers.
+# it holds the README and both commands, each running (under Wine) and
+# answering in its protocol.
 #
 # usage: check_package.sh CMAKE WINDOWS_BUILD WINE_RUN
 set -eu
@@ -18,5 +19,10 @@ test -s "$folder/README.txt"
 answer=$(printf 'force\nfoo\nquit\n' | "$wine_run" "$folder/rookery.exe")
 if [ "$answer" != "Illegal move: foo" ]; then
   echo "the packed rookery.exe answered \"$answer\"" >&2
+  exit 1
+fi
+answer=$(printf 'uci\nquit\n' | "$wine_run" "$folder/rookery-uci.exe" | tail -n 1)
+if [ "$answer" != "uciok" ]; then
+  echo "the packed rookery-uci.exe ended with \"$answer\"" >&2
   exit 1
 fi
