@@ -78,9 +78,13 @@ std::ptrdiff_t system_read_input(char* buffer, std::size_t size) {
         // A console read cut short by Ctrl-C returns nothing with this error;
         // the input goes on.
         if (input_kind == InputKind::console && GetLastError() == ERROR_OPERATION_ABORTED) continue;
-        // A writer may send an empty message down a pipe; only a broken pipe
-        // ends it.
-        if (ok && input_kind == InputKind::pipe) continue;
+        // Nothing read from a Windows pipe whose writer is still there is an
+        // empty write, not the end. Wine reports the end of a Unix pipe this
+        // way too, and that pipe cannot be looked into.
+        DWORD available = 0;
+        if (ok && input_kind == InputKind::pipe &&
+            PeekNamedPipe(input_handle, nullptr, 0, nullptr, &available, nullptr))
+            continue;
         // Nothing read from a file or a console (Ctrl-Z), a broken pipe or
         // any other failure: the input has ended.
         return 0;
