@@ -94,10 +94,18 @@ int main(int argc, char** argv) {
     std::string command_line = quote(argv[1]);
     for (int i = 2; i < argc; ++i) command_line += " " + quote(argv[i]);
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start,
-                        &process)) {
-        std::fprintf(stderr, "pipe_relay: cannot start %s (%lu)\n", argv[1], GetLastError());
-        return 127;
+    // Wine now and then fails to start a process while another one starts
+    // (ERROR_INTERNAL_ERROR); a few more tries get it going.
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start,
+                           &process))
+            break;
+        const DWORD error = GetLastError();
+        if (attempt == 5 || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            std::fprintf(stderr, "pipe_relay: cannot start %s (%lu)\n", argv[1], error);
+            return 127;
+        }
+        Sleep(200);
     }
     // Only the program holds the reading end now: when it exits, a write
     // into the pipe fails at once.
