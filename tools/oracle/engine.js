@@ -18,6 +18,7 @@ function generator(seed) {
 }
 
 // One engine process, read line by line. Options:
+//   args         command-line arguments (none by default);
 //   stderr       'inherit' (passed through, the default) or 'pipe' (collected
 //                in `stderr`);
 //   turnLimitMs  how long a turn may take (no limit by default);
@@ -30,7 +31,7 @@ class Engine {
     this.name = name;
     this.options = options;
     const piped = options.stderr === 'pipe';
-    this.child = spawn(binary, [], { stdio: ['pipe', 'pipe', piped ? 'pipe' : 'inherit'] });
+    this.child = spawn(binary, options.args || [], { stdio: ['pipe', 'pipe', piped ? 'pipe' : 'inherit'] });
     this.buffer = '';
     this.lines = [];
     this.stderr = '';
@@ -74,20 +75,27 @@ class Engine {
     const sync = `sync${++this.syncs}`;
     this.send([...lines, sync]);
     const answer = `Illegal move: ${sync}`;
+    const out = await this.readUntil((line) => line === answer, this.options.turnLimitMs);
+    out.pop();
+    return out;
+  }
+  // Resolves with the lines printed up to and including the first one that
+  // passes `test`; throws as a turn does when the process ends first or when
+  // `limitMs` runs out (the process is then killed).
+  async readUntil(test, limitMs) {
+    const deadline = limitMs === undefined ? Infinity : Date.now() + limitMs;
     const out = [];
-    const limit = this.options.turnLimitMs;
-    const deadline = limit === undefined ? Infinity : Date.now() + limit;
     for (;;) {
       while (this.lines.length > 0) {
         const line = this.lines.shift();
-        if (line === answer) return out;
         out.push(line);
+        if (test(line)) return out;
       }
       if (this.closed) throw this.options.died(this, out, await this.exited);
       const left = deadline - Date.now();
       if (left <= 0) {
         this.child.kill('SIGKILL');
-        throw this.options.hung(this);
+        throw this.options.hung(this, out);
       }
       await new Promise((resolve) => {
         const timer = left === Infinity ? null : setTimeout(resolve, left);

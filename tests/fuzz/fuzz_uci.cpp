@@ -1,0 +1,192 @@
+// The UCI front-end in process. The input is lines; a line that starts with
+// '>' is one the interface sends while the engine thinks on the line before
+// it (it goes to the console, which the search reads from its clock check),
+// every other line is handed to handle_uci_line, as the UCI loop does.
+//
+// Searches stay tiny: every "go" handed over gets " nodes 3000" appended (the
+// last number given wins), an infinite or ponder search gets a "stop" after
+// the lines sent meanwhile, and a "go" sent meanwhile is dropped, since a
+// line kept during a search is handled afterwards without a limit. The clock
+// jumps 50 seconds on every reading, so every clock budget is spent at the
+// first check.
+//
+// Checked after every line: the position is whole, every printed line has one
+// of the UCI forms, and the bestmove of a "go" is one of the legal moves of
+// the position it was given (or 0000 exactly when there is none). Each input
+// starts from a fresh process state and ends by releasing the book, so
+// LeakSanitizer sees every allocation returned.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/movegen.h"
+#include "board/moves.h"
+#include "board/position.h"
+#include "fuzz/fuzz_support.h"
+#include "game/game.h"
+#include "platform/console.h"
+#include "support/engine_test.h"
+#include "uci/info.h"
+#include "uci/uci.h"
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view first_word(std::string_view line) {
+    size_t start = 0;
+    while (start < line.size() && is_blank(line[start])) ++start;
+    size_t end = start;
+    while (end < line.size() && !is_blank(line[end])) ++end;
+    return line.substr(start, end - start);
+}
+
+bool has_word(std::string_view line, std::string_view word) {
+    for (size_t at = line.find(word); at != std::string_view::npos; at = line.find(word, at + 1)) {
+        const size_t end = at + word.size();
+        if ((at == 0 || is_blank(line[at - 1])) && (end == line.size() || is_blank(line[end]))) return true;
+    }
+    return false;
+}
+
+bool is_number(std::string_view text, bool sign_allowed) {
+    if (sign_allowed && !text.empty() && text[0] == '-') text.remove_prefix(1);
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// "e2e4" or "e7e8q".
+bool is_uci_move(std::string_view text) {
+    return is_move_text(text.substr(0, 4)) && (text.size() == 4 || (text.size() == 5 && text[4] == 'q'));
+}
+
+std::vector<std::string_view> words_of(std::string_view line) {
+    std::vector<std::string_view> words;
+    size_t pos = 0;
+    while (pos < line.size()) {
+        while (pos < line.size() && line[pos] == ' ') ++pos;
+        const size_t start = pos;
+        while (pos < line.size() && line[pos] != ' ') ++pos;
+        if (pos > start) words.push_back(line.substr(start, pos - start));
+    }
+    return words;
+}
+
+// "info depth D score cp S|mate M time T nodes N nps X [pv M...]".
+bool is_thinking_info(std::string_view line) {
+    const std::vector<std::string_view> w = words_of(line);
+    if (w.size() < 12 || w[0] != "info" || w[1] != "depth" || !is_number(w[2], false) || w[3] != "score" ||
+        (w[4] != "cp" && w[4] != "mate") || !is_number(w[5], true) || w[6] != "time" || !is_number(w[7], false) ||
+        w[8] != "nodes" || !is_number(w[9], false) || w[10] != "nps" || !is_number(w[11], false))
+        return false;
+    if (w.size() == 12) return true;
+    if (w[12] != "pv" || w.size() == 13) return false;
+    for (size_t i = 13; i < w.size(); ++i)
+        if (!is_uci_move(w[i])) return false;
+    return true;
+}
+
+void check_uci_line(std::string_view line) {
+    fuzz_check(line.find('\n') == std::string_view::npos, "line break inside a line", line);
+    if (line == "uciok" || line == "readyok") return;
+    if (line.substr(0, 8) == "id name " || line.substr(0, 10) == "id author ") return;
+    if (line == "option name OwnBook type check default true") return;
+    if (line.substr(0, 12) == "info string ") return;
+    if (line == "info depth 0 score mate 0" || line == "info depth 0 score cp 0") return;
+    if (line.substr(0, 9) == "bestmove ") {
+        const std::vector<std::string_view> w = words_of(line);
+        const bool form = (w.size() == 2 && (w[1] == "0000" || is_uci_move(w[1]))) ||
+                          (w.size() == 4 && is_uci_move(w[1]) && w[2] == "ponder" && is_uci_move(w[3]));
+        fuzz_check(form, "bad bestmove line", line);
+        return;
+    }
+    fuzz_check(is_thinking_info(line), "line of no UCI form", line);
+}
+
+// The legal moves of the side to move as the engine would name them.
+std::vector<std::string> legal_move_texts() {
+    generate_legal_moves(white_to_move, 1);
+    std::vector<std::string> texts;
+    for (int i = 1; i <= move_count[1]; ++i) texts.push_back(uci_move_text(move_list[1][i]));
+    return texts;
+}
+
+struct Step {
+    std::string_view line;
+    std::string meanwhile;  // the console's input while the line is handled
+};
+
+std::vector<Step> steps_of(std::string_view input) {
+    std::vector<Step> steps;
+    while (!input.empty()) {
+        const size_t end = input.find('\n');
+        std::string_view line = input.substr(0, end);
+        input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty() || line[0] != '>') {
+            steps.push_back({line, {}});
+            continue;
+        }
+        line.remove_prefix(1);
+        if (steps.empty() || first_word(line) == "go") continue;
+        steps.back().meanwhile.append(line);
+        steps.back().meanwhile.push_back('\n');
+    }
+    return steps;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    std::vector<Step> steps = steps_of(input);
+    reset_engine_state(1);
+    use_fast_clock();
+    std::string output;
+    console_use_strings({}, &output);
+    start_uci(1);
+
+    std::string line;
+    for (Step& step : steps) {
+        line.assign(step.line);
+        const bool is_go = first_word(line) == "go";
+        std::vector<std::string> legal;
+        if (is_go) {
+            line += " nodes 3000";
+            if (has_word(line, "infinite") || has_word(line, "ponder")) step.meanwhile += "stop\n";
+            legal = legal_move_texts();
+        }
+        console_use_strings(step.meanwhile, &output);
+        const size_t before = output.size();
+        const bool goes_on = handle_uci_line(line);
+
+        std::string_view printed = std::string_view(output).substr(before);
+        fuzz_check(printed.empty() || printed.back() == '\n', "output ends inside a line");
+        int bestmoves = 0;
+        while (!printed.empty()) {
+            const size_t end = printed.find('\n');
+            const std::string_view out = printed.substr(0, end);
+            printed.remove_prefix(end + 1);
+            check_uci_line(out);
+            if (out.substr(0, 9) != "bestmove ") continue;
+            ++bestmoves;
+            fuzz_check(is_go && bestmoves == 1, "bestmove without its go", out);
+            const std::string_view move = words_of(out)[1];
+            bool found = move == "0000" && legal.empty();
+            for (const std::string& text : legal) found = found || move == text;
+            fuzz_check(found, "bestmove not legal in the position searched", out);
+        }
+        fuzz_check(!is_go || !goes_on || bestmoves == 1, "go without a bestmove", line);
+        check_position();
+        if (!goes_on) break;
+    }
+
+    shut_down_uci();
+    console_use_stdio();
+    return 0;
+}
