@@ -22,6 +22,7 @@ enum class InputKind { pipe, console, other };
 
 HANDLE input_handle = INVALID_HANDLE_VALUE;
 InputKind input_kind = InputKind::other;
+bool input_known = false;
 
 InputKind find_input_kind(HANDLE handle) {
     if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return InputKind::other;
@@ -35,6 +36,15 @@ InputKind find_input_kind(HANDLE handle) {
     default:
         return InputKind::other;
     }
+}
+
+// Finds the input handle and its kind on first use, so that a program that
+// reads or polls without system_start (a tool) meets its real input too.
+void know_input() {
+    if (input_known) return;
+    input_handle = GetStdHandle(STD_INPUT_HANDLE);
+    input_kind = find_input_kind(input_handle);
+    input_known = true;
 }
 
 // True when the console holds a key press that types a character: a read
@@ -69,6 +79,7 @@ BOOL WINAPI ignore_interrupts(DWORD event) {
 }  // namespace
 
 std::ptrdiff_t system_read_input(char* buffer, std::size_t size) {
+    know_input();
     const DWORD wanted = size > 0x10000 ? 0x10000 : static_cast<DWORD>(size);
     for (;;) {
         DWORD got = 0;
@@ -92,6 +103,7 @@ std::ptrdiff_t system_read_input(char* buffer, std::size_t size) {
 }
 
 bool system_input_ready() {
+    know_input();
     switch (input_kind) {
     case InputKind::pipe: {
         DWORD available = 0;
@@ -117,8 +129,7 @@ void system_start() {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
-    input_handle = GetStdHandle(STD_INPUT_HANDLE);
-    input_kind = find_input_kind(input_handle);
+    know_input();
 }
 
 #endif
