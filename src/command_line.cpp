@@ -56,6 +56,9 @@ int usage_error() {
 }  // namespace
 
 int run_engine_process(int argc, char** argv, StartMode mode) {
+    // First of all, so that even the usage and the version are written as
+    // every other line is (LF alone, on Windows too).
+    start_console();
     bool seeded = false;
     uint64_t seed = 0;
     for (int i = 1; i < argc; ++i) {
@@ -77,7 +80,6 @@ int run_engine_process(int argc, char** argv, StartMode mode) {
     }
     if (!seeded) seed = tick_count_ms();
 
-    start_console();
     if (mode == StartMode::uci) {
         start_uci(seed);
         run_uci_loop();

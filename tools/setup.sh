@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks to build rookery and, with
 # --tests, to run every test: GoogleTest, the rules oracle (chess.js through
-# npm, with the node-uci client) and, for the interface tests, xboard with a
-# virtual display, fairymax as its opponent and the polyglot adapter.
-# Installs nothing that is already there.
+# npm, with the node-uci client), for the interface tests xboard with a
+# virtual display, fairymax as its opponent and the polyglot adapter, and for
+# the Windows tests the mingw-w64 cross compiler and Wine. Installs nothing
+# that is already there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +24,9 @@ if $tests; then
   command -v Xvfb >/dev/null || apt_need+=(xvfb)
   command -v fairymax >/dev/null || [ -x /usr/games/fairymax ] || apt_need+=(fairymax)
   command -v polyglot >/dev/null || [ -x /usr/games/polyglot ] || apt_need+=(polyglot)
+  command -v x86_64-w64-mingw32-g++-posix >/dev/null || apt_need+=(g++-mingw-w64-x86-64-posix)
+  command -v wine >/dev/null || apt_need+=(wine)
+  [ -x /usr/lib/wine/wine64 ] || apt_need+=(wine64)
 fi
 
 if [ ${#apt_need[@]} -gt 0 ]; then

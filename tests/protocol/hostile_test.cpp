@@ -44,7 +44,7 @@ int run_with_dead_interface(const std::string& input) {
         dup2(pipe_ends[1], 1);
         close(pipe_ends[0]);
         close(pipe_ends[1]);
-        execl(ROOKERY_BINARY, ROOKERY_BINARY, static_cast<char*>(nullptr));
+        execl(engine_binary(), engine_binary(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(pipe_ends[0]);  // nobody will ever read what the engine writes

@@ -95,7 +95,7 @@ TEST_F(ProtocolTest, SurvivesAnInterrupt) {
         dup2(from_engine[1], 1);
         close(to_engine[1]);
         close(from_engine[0]);
-        execl(ROOKERY_BINARY, ROOKERY_BINARY, static_cast<char*>(nullptr));
+        execl(engine_binary(), engine_binary(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(to_engine[0]);
@@ -112,6 +112,10 @@ TEST_F(ProtocolTest, SurvivesAnInterrupt) {
         output.append(buffer, static_cast<size_t>(n));
     }
     kill(pid, SIGINT);
+    // Where the interrupt is handed on to the process by a thread of its own
+    // (Wine turns it into a Ctrl-C event), a dying engine may still answer
+    // lines sent at once; half a second lets it take effect first.
+    usleep(500000);
     const std::string rest = "bar\nquit\n";
     // A dead engine would leave the pipe without reader; the test ignores
     // SIGPIPE for this write and reads the outcome from the exit status.

@@ -20,7 +20,7 @@ const std::vector<std::string> SEEDED = {"--uci", "--seed", "1"};
 
 std::string run_uci(const std::string& script, int* status = nullptr,
                     const std::vector<std::string>& arguments = SEEDED) {
-    return run_engine_session(ROOKERY_BINARY, arguments, script, status);
+    return run_engine_session(engine_binary(), arguments, script, status);
 }
 
 // Times and speeds vary from run to run.
@@ -84,7 +84,7 @@ TEST_F(UciSessionTest, HandshakeAndReady) {
     EXPECT_EQ(run_uci("uci\nisready\nquit\n", &status), handshake);
     EXPECT_EQ(status, 0);
     // rookery-uci starts in the UCI mode without arguments; end of input ends it.
-    EXPECT_EQ(run_engine_session(ROOKERY_UCI_BINARY, {}, "uci\nisready\n", &status), handshake);
+    EXPECT_EQ(run_engine_session(uci_engine_binary(), {}, "uci\nisready\n", &status), handshake);
     EXPECT_EQ(status, 0);
 }
 
@@ -95,7 +95,7 @@ TEST_F(UciSessionTest, CommandLine) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(run_uci("", &status, {"--version"}), "rookery 1.0\n");
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(run_engine_session(ROOKERY_UCI_BINARY, {"--version"}, "", &status), "rookery 1.0\n");
+    EXPECT_EQ(run_engine_session(uci_engine_binary(), {"--version"}, "", &status), "rookery 1.0\n");
     // Anything else: the usage on standard error, nothing read, exit status 2.
     const std::vector<std::vector<std::string>> wrong = {
         {"--bogus"}, {"uci"}, {"--seed"}, {"--seed", "x"}, {"--seed", "-1"}, {"--seed", "99999999999999999999"},
@@ -105,9 +105,9 @@ TEST_F(UciSessionTest, CommandLine) {
         EXPECT_EQ(status, 2) << arguments[0];
     }
     // The xboard mode takes the seed too and stays as it was.
-    const std::string first = run_engine_session(ROOKERY_BINARY, {"--seed", "7"}, "e2e4\nquit\n", &status);
+    const std::string first = run_engine_session(engine_binary(), {"--seed", "7"}, "e2e4\nquit\n", &status);
     EXPECT_TRUE(std::regex_match(first, std::regex("move [a-h][1-8][a-h][1-8]\n"))) << first;
-    EXPECT_EQ(run_engine_session(ROOKERY_BINARY, {"--seed", "7"}, "e2e4\nquit\n"), first);
+    EXPECT_EQ(run_engine_session(engine_binary(), {"--seed", "7"}, "e2e4\nquit\n"), first);
 }
 
 // The same position reached by each form of the position command gives the

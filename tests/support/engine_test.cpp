@@ -103,6 +103,17 @@ void set_position(std::string_view fen) {
     white_to_move = side;
 }
 
+namespace {
+const char* chosen_or(const char* variable, const char* built) {
+    const char* chosen = std::getenv(variable);
+    return chosen != nullptr && *chosen != '\0' ? chosen : built;
+}
+}  // namespace
+
+const char* engine_binary() { return chosen_or("ROOKERY_ENGINE", ROOKERY_BINARY); }
+
+const char* uci_engine_binary() { return chosen_or("ROOKERY_UCI_ENGINE", ROOKERY_UCI_BINARY); }
+
 std::string run_engine(const std::string& input, int* exit_status) {
     char input_path[] = "/tmp/rookery_input_XXXXXX";
     const int fd = mkstemp(input_path);
@@ -110,7 +121,7 @@ std::string run_engine(const std::string& input, int* exit_status) {
     const ssize_t written = write(fd, input.data(), input.size());
     close(fd);
     if (written != static_cast<ssize_t>(input.size())) return "<write failed>";
-    const std::string command = std::string("'") + ROOKERY_BINARY + "' < " + input_path;
+    const std::string command = std::string("'") + engine_binary() + "' < " + input_path;
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     if (pipe != nullptr) {

@@ -18,7 +18,16 @@ void reset_engine_state(uint64_t seed = 1);
 // on a bad FEN.
 void set_position(std::string_view fen);
 
-// Runs the built engine with `input` on its standard input and returns all it
+// The engine binary the end-to-end tests start: ROOKERY_BINARY, the one built
+// beside the tests, unless the environment variable ROOKERY_ENGINE names
+// another program (a build for another system behind its runner, for
+// example).
+const char* engine_binary();
+// The same for rookery-uci: ROOKERY_UCI_BINARY unless ROOKERY_UCI_ENGINE names
+// another program.
+const char* uci_engine_binary();
+
+// Runs the engine binary with `input` on its standard input and returns all it
 // printed on standard output. `exit_status` receives the exit status.
 std::string run_engine(const std::string& input, int* exit_status = nullptr);
 
