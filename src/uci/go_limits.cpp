@@ -5,16 +5,9 @@
 
 #include <algorithm>
 
+#include "uci/words.h"
+
 namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view next_word(std::string_view text, size_t& pos) {
-    while (pos < text.size() && is_blank(text[pos])) ++pos;
-    const size_t start = pos;
-    while (pos < text.size() && !is_blank(text[pos])) ++pos;
-    return text.substr(start, pos - start);
-}
 
 // A whole word as a decimal number (a sign allowed, a fraction dropped),
 // clamped to about 31 bits so that no sum or product below can overflow;

@@ -7,6 +7,7 @@
 
 #include "board/search_clock.h"
 #include "platform/console.h"
+#include "uci/words.h"
 
 namespace {
 
@@ -24,15 +25,6 @@ std::string kept_lines[KEPT_LINES];
 int kept_first = 0;
 int kept_count = 0;
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-// The line without leading and trailing blanks.
-std::string_view trimmed(std::string_view line) {
-    while (!line.empty() && is_blank(line.front())) line.remove_prefix(1);
-    while (!line.empty() && is_blank(line.back())) line.remove_suffix(1);
-    return line;
-}
-
 void keep_line(std::string_view line) {
     if (kept_count == KEPT_LINES) {
         std::string note = "info string busy, line dropped: ";
@@ -45,7 +37,7 @@ void keep_line(std::string_view line) {
 }
 
 void handle_line_while_searching(std::string_view line) {
-    const std::string_view command = trimmed(line);
+    const std::string_view command = trim_blanks(line);
     if (command == "stop") {
         stop_flag = true;
     } else if (command == "ponderhit") {

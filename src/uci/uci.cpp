@@ -43,6 +43,7 @@
 #include "uci/go_limits.h"
 #include "uci/info.h"
 #include "uci/search_input.h"
+#include "uci/words.h"
 #include "version.h"
 
 namespace {
@@ -59,21 +60,6 @@ GameSnapshot saved_game;
 std::string kept_line;
 // The line read by the loop.
 std::string loop_line;
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view next_word(std::string_view text, size_t& pos) {
-    while (pos < text.size() && is_blank(text[pos])) ++pos;
-    const size_t start = pos;
-    while (pos < text.size() && !is_blank(text[pos])) ++pos;
-    return text.substr(start, pos - start);
-}
-
-// The rest of the text after `pos`, without leading blanks.
-std::string_view rest_of(std::string_view text, size_t pos) {
-    while (pos < text.size() && is_blank(text[pos])) ++pos;
-    return text.substr(pos);
-}
 
 void say(std::string_view note) {
     std::string line = "info string ";
