@@ -120,6 +120,11 @@ int main(int argc, char** argv) {
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 1;
     GetExitCodeProcess(process.hProcess, &status);
-    // The copying thread may still wait for input that never comes.
+    // With its input at an end, the copying thread closes the pipe and ends
+    // soon after the program; let it, since a process that ends while a
+    // thread of it is still inside a read may be killed by Wine (exit status
+    // 137) instead of ending with the program's status. A thread still
+    // waiting for input that never comes is left to ExitProcess.
+    WaitForSingleObject(copier, 2000);
     ExitProcess(status);
 }
