@@ -16,13 +16,16 @@
 // random mover thinks for no time. The mix is a cycle of 20 games:
 //   15  movetime 10, 20, 40 or 80 ms, at most MAX_PLIES plies;
 //    2  a clock of 10 s + 0.1 s, at most MAX_PLIES plies;
-//    1  a clock of 10 s + 0.1 s, the engine against itself, at most MAX_PLIES;
-//    1  a clock of 10 s + 0.1 s, at most 4 * MAX_PLIES plies, so that the
-//       clock runs down to where the increment carries the game;
+//    1  the end of a game at 10 s + 0.1 s: both clocks start at 1 s (where
+//       such a game stands after about 80 moves, the increment carrying it),
+//       the engine against itself, at most 2 * MAX_PLIES plies;
 //    1  a clock of 1 min + 0, at most 24 plies (the engine spends a 36th of
-//       what is left on each move; longer games would cost minutes each).
+//       what is left on each move; longer games would cost minutes each);
+//    1  the end of a game at 1 min + 0: both clocks start at 5 s (where such
+//       a game stands after about 90 moves), at most 2 * MAX_PLIES plies.
 // The three kinds of opponent (itself, random mover with White, with Black)
-// take turns within each kind.
+// take turns within the first three kinds, the random mover's two colours
+// within the last.
 // On one search in ten the tool sends `isready` while the engine thinks, and
 // on one movetime search in ten a `stop` at a random moment (before or after
 // the engine has answered): an `isready` gets exactly one `readyok`, and a
@@ -204,26 +207,32 @@ class Player {
 
 const KINDS = [
   ...Array(15).fill('movetime'),
-  'clock 10+0.1', 'clock 10+0.1', 'clock 10+0.1 self', 'clock 10+0.1 long', 'clock 60+0',
+  'clock 10+0.1', 'clock 10+0.1', 'clock 10+0.1 late', 'clock 60+0', 'clock 60+0 late',
 ];
+// Each clock kind: the time control, the time on both clocks at the start,
+// and the ply cap as a multiple of MAX_PLIES (or a fixed number of plies).
+const CLOCKS = {
+  'clock 10+0.1': { inc: 100, start: 10000, plies: () => MAX_PLIES },
+  'clock 10+0.1 late': { inc: 100, start: 1000, plies: () => 2 * MAX_PLIES },
+  'clock 60+0': { inc: 0, start: 60000, plies: () => 24 },
+  'clock 60+0 late': { inc: 0, start: 5000, plies: () => 2 * MAX_PLIES },
+};
 
 async function playGame(index) {
   const random = generator(SEED * 100003 + index);  // one per game, so that a game can be replayed alone
   const cycle = Math.floor((index - 1) / KINDS.length);
   const kind = KINDS[(index - 1) % KINDS.length];
-  // Opponents take turns within a kind; the self-play clock kind always plays itself.
-  const opponent = kind.endsWith('self') ? 'self'
-    : kind === 'clock 60+0' || kind === 'clock 10+0.1 long' ? ['random v White', 'random v Black'][cycle % 2]
+  const opponent = kind === 'clock 10+0.1 late' ? 'self'
+    : kind.startsWith('clock 60') ? ['random v White', 'random v Black'][cycle % 2]
       : ['self', 'random v White', 'random v Black'][(index - 1 + cycle) % 3];
   const movetime = [10, 20, 40, 80][Math.floor(random() * 4)];
-  const clock = kind.startsWith('clock 60') ? { base: 60000, inc: 0 }
-    : kind.startsWith('clock 10') ? { base: 10000, inc: 100 } : null;
-  const maxPlies = kind === 'clock 60+0' ? 24 : kind === 'clock 10+0.1 long' ? 4 * MAX_PLIES : MAX_PLIES;
+  const clock = CLOCKS[kind] || null;
+  const maxPlies = clock ? clock.plies() : MAX_PLIES;
   const fromStartpos = index % 4 === 0;
   const { fen, opening } = randomStart(random);
   const chess = new Chess(fen);
   const played = [];
-  const left = { w: clock ? clock.base : 0, b: clock ? clock.base : 0 };
+  const left = { w: clock ? clock.start : 0, b: clock ? clock.start : 0 };
   const label = `${kind}${clock ? '' : ` ${movetime} ms`}, ${opponent}, ${fromStartpos ? 'startpos' : 'fen'}`;
   const players = [];
   let ending;
@@ -276,8 +285,7 @@ async function playGame(index) {
       const move = checkSearch(lines, chess, `${player.name}, ply ${played.length + 1}`);
       if (clock) {
         left[side] = Math.floor(left[side] - spent);
-        const bucket = kind.replace(' self', '').replace(' long', '');
-        totals.leastLeftMs[bucket] = Math.min(totals.leastLeftMs[bucket] ?? Infinity, left[side]);
+        totals.leastLeftMs[kind] = Math.min(totals.leastLeftMs[kind] ?? Infinity, left[side]);
         if (left[side] < 0) throw new Fault('time losses', `${player.name} overstepped its clock by ${-left[side]} ms at ply ${played.length + 1}`);
         left[side] += clock.inc;
       } else {
