@@ -44,9 +44,10 @@
 // A game ends when chess.js finds it over (mate, stalemate, the fifty-move
 // rule, threefold repetition, insufficient material) or after its ply cap.
 //
-// usage: node soak_uci.js ENGINE [GAMES=500] [SEED=1] [JOBS=1] [MAX_PLIES=40]
-// ENGINE is started as `ENGINE --uci --seed N`. Exit status 0 when no fault
-// was counted.
+// usage: node soak_uci.js ENGINE [GAMES=500] [SEED=1] [JOBS=1] [MAX_PLIES=40] [FIRST=1]
+// ENGINE is started as `ENGINE --uci --seed N`. Games FIRST to FIRST + GAMES - 1
+// are played; a game's number alone decides it, so one game can be replayed
+// with GAMES=1 FIRST=N. Exit status 0 when no fault was counted.
 'use strict';
 
 const { Chess } = require('chess.js');
@@ -54,14 +55,15 @@ const { generator, Engine } = require('./engine');
 
 const args = process.argv.slice(2);
 if (args.length < 1) {
-  console.error('usage: node soak_uci.js ENGINE [GAMES=500] [SEED=1] [JOBS=1] [MAX_PLIES=40]');
+  console.error('usage: node soak_uci.js ENGINE [GAMES=500] [SEED=1] [JOBS=1] [MAX_PLIES=40] [FIRST=1]');
   process.exit(2);
 }
-const [binary, gamesText = '500', seedText = '1', jobsText = '1', maxPliesText = '40'] = args;
+const [binary, gamesText = '500', seedText = '1', jobsText = '1', maxPliesText = '40', firstText = '1'] = args;
 const GAMES = Number(gamesText);
 const SEED = Number(seedText) >>> 0;
 const JOBS = Math.max(1, Number(jobsText));
 const MAX_PLIES = Number(maxPliesText);
+const FIRST = Math.max(1, Number(firstText));
 const HANG_MARGIN_MS = 15000;
 const HANDSHAKE_LIMIT_MS = 20000;
 
@@ -284,9 +286,14 @@ async function playGame(index) {
       player.readySeen += lines.filter((l) => l === 'readyok').length;
       const move = checkSearch(lines, chess, `${player.name}, ply ${played.length + 1}`);
       if (clock) {
+        const before = left[side];
         left[side] = Math.floor(left[side] - spent);
         totals.leastLeftMs[kind] = Math.min(totals.leastLeftMs[kind] ?? Infinity, left[side]);
-        if (left[side] < 0) throw new Fault('time losses', `${player.name} overstepped its clock by ${-left[side]} ms at ply ${played.length + 1}`);
+        if (left[side] < 0) {
+          const reported = lines.filter((l) => l.startsWith('info depth ')).map((l) => / time (\d+)/.exec(l)[1]).pop();
+          throw new Fault('time losses', `${player.name} overstepped its clock by ${-left[side]} ms at ply ${played.length + 1}: `
+            + `${before} ms left, ${spent.toFixed(0)} ms from go to bestmove, ${reported ?? '?'} ms by the engine's last info line`);
+        }
         left[side] += clock.inc;
       } else {
         totals.movetimeOverrunMs = Math.max(totals.movetimeOverrunMs, spent - movetime);
@@ -311,9 +318,9 @@ async function playGame(index) {
 
 (async () => {
   const started = Date.now();
-  let next = 1;
+  let next = FIRST;
   const worker = async () => {
-    while (next <= GAMES) await playGame(next++);
+    while (next < FIRST + GAMES) await playGame(next++);
   };
   await Promise.all(Array.from({ length: JOBS }, worker));
   const seconds = ((Date.now() - started) / 1000).toFixed(0);
