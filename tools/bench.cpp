@@ -1,4 +1,4 @@
-// bench [DEPTH [FEN]] | bench --time CS [FEN]
+// bench [--poll] [DEPTH [FEN]] | bench [--poll] --time CS [FEN]
 //
 // Searches a fixed set of positions with search_root and prints, per position and
 // in total, the generator calls (the node count) and the speed.
@@ -11,6 +11,11 @@
 //
 // bench --time CS: every position is searched with a budget of CS
 // centiseconds and no depth bound; prints the depth each search reached.
+//
+// --poll: the same searches while the console is asked at every clock check
+// whether input is waiting, as the UCI mode does while it thinks (run it with
+// standard input an open, silent pipe, such as `sleep 60 | bench --poll`). The
+// node count stays the same; the speed shows what the polling costs.
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +30,7 @@
 #include "board/moves.h"
 #include "board/position.h"
 #include "board/search_clock.h"
+#include "platform/console.h"
 #include "platform/random.h"
 #include "search/root.h"
 #include "search/state.h"
@@ -92,9 +98,17 @@ void prepare(const char* fen, bool& side) {
     seed_random(BENCH_SEED);
 }
 
+// The console poll of the UCI mode's clock check, without reading anything.
+void poll_console() { (void)input_waiting(); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--poll") == 0) {
+        clock_check_hook = poll_console;
+        --argc;
+        ++argv;
+    }
     bool timed = false;
     int depth = 4;
     int32_t time_cs = 0;
@@ -109,7 +123,7 @@ int main(int argc, char** argv) {
     const int fen_arg = timed ? 3 : 2;
     if (argc > fen_arg) positions.assign(1, argv[fen_arg]);
     if ((!timed && (depth < 1 || depth > 24)) || (timed && time_cs < 1)) {
-        std::fprintf(stderr, "usage: bench [DEPTH 1..24 [FEN]] | bench --time CS [FEN]\n");
+        std::fprintf(stderr, "usage: bench [--poll] [DEPTH 1..24 [FEN]] | bench [--poll] --time CS [FEN]\n");
         return 2;
     }
     post_mode = false;

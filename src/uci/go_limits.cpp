@@ -1,3 +1,6 @@
+// Reading the words of a UCI "go" line, and the budget the engine's time
+// rules give them (the rules themselves are listed in go_limits.h).
+
 #include "uci/go_limits.h"
 
 #include <algorithm>
@@ -13,8 +16,9 @@ std::string_view next_word(std::string_view text, size_t& pos) {
     return text.substr(start, pos - start);
 }
 
-// A whole word as a decimal number (a sign allowed), clamped to about 31 bits
-// so that no sum or product below can overflow; false when it is no number.
+// A whole word as a decimal number (a sign allowed, a fraction dropped),
+// clamped to about 31 bits so that no sum or product below can overflow;
+// false when it is no number.
 bool read_number(std::string_view word, int64_t& value) {
     if (word.empty()) return false;
     size_t start = word[0] == '+' ? 1 : 0;
@@ -25,9 +29,17 @@ bool read_number(std::string_view word, int64_t& value) {
     }
     if (start == word.size()) return false;
     int64_t magnitude = 0;
-    for (size_t i = start; i < word.size(); ++i) {
+    size_t i = start;
+    for (; i < word.size() && word[i] != '.'; ++i) {
         if (word[i] < '0' || word[i] > '9') return false;
         magnitude = std::min<int64_t>(magnitude * 10 + (word[i] - '0'), int64_t{1} << 31);
+    }
+    // A fraction (some interfaces send times such as 10700.5) is dropped.
+    if (i == start) return false;
+    if (i < word.size()) {
+        if (i + 1 == word.size()) return false;
+        for (size_t j = i + 1; j < word.size(); ++j)
+            if (word[j] < '0' || word[j] > '9') return false;
     }
     value = negative ? -magnitude : magnitude;
     return true;
@@ -94,6 +106,10 @@ int32_t search_budget_cs(const GoLimits& limits, bool white_to_move) {
         } else {
             from_clock = time_cs / 36 + increment_cs * 5 / 6;
         }
+        // Under 30 milliseconds left: no time to think at all. A negative
+        // budget counts as spent from the start, so the search ends right
+        // after its first iteration.
+        if (time_cs / 3 < 1) return -1;
         budget = std::min(from_clock, time_cs / 3);
     }
     if (has_move_time) budget = std::min(budget, limits.move_time_ms / 10 - 5);

@@ -41,5 +41,7 @@ constexpr int32_t UNBOUNDED_BUDGET_CS = 100000000;
 // generator calls, the first iteration always completes, and the interface
 // sees the move late by the pipe's delay). infinite and ponder, or depth,
 // nodes or mate alone: unbounded. Nothing at all: the engine's default of one
-// second. The result is at least 1.
+// second. The result is at least 1, except with less than 30 milliseconds on
+// the clock: then -1, a budget spent from the start (the search completes its
+// first iteration and stops within the next 500 generator calls).
 int32_t search_budget_cs(const GoLimits& limits, bool white_to_move);

@@ -1,3 +1,7 @@
+// The UCI texts of the search. Scores become "cp" or "mate" in moves; the
+// printed line is replayed on a copy of the root board so that its promotions
+// carry their letter, as UCI move text must.
+
 #include "uci/info.h"
 
 #include <cstdlib>
@@ -13,6 +17,8 @@ namespace {
 
 // The board at the root: root_squares[file][rank], 1..8.
 int8_t root_squares[9][9];
+// Depth of the last line printed in this search, 0 before the first.
+int last_line_depth = 0;
 
 bool promotes(int8_t moving, int to_rank) {
     return (moving == PAWN && to_rank == 8) || (moving == -PAWN && to_rank == 1);
@@ -55,6 +61,7 @@ std::string score_text(int score) {
 }
 
 void remember_root_board() {
+    last_line_depth = 0;
     for (int f = 1; f <= 8; ++f)
         for (int r = 1; r <= 8; ++r) root_squares[f][r] = board[f][r];
 }
@@ -69,9 +76,13 @@ void print_uci_thinking(int score) {
     const int64_t nodes = static_cast<int64_t>(node_hundreds) * 100 + node_units;
     const int64_t ms = static_cast<int64_t>(elapsed_cs) * 10;
     std::string line = "info depth ";
-    // The search's last line may count an iteration that its depth limit
-    // never let start.
-    line += std::to_string(iter_depth < max_depth ? iter_depth : max_depth);
+    // The line printed once the search has stopped repeats the depth of the
+    // last new best: iter_depth may already count an iteration that the
+    // budget or the depth limit never let start.
+    int depth = iter_depth < max_depth ? iter_depth : max_depth;
+    if (stop_search && last_line_depth > 0) depth = last_line_depth;
+    last_line_depth = depth;
+    line += std::to_string(depth);
     line += " score ";
     line += score_text(score);
     line += " time ";

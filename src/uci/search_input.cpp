@@ -1,3 +1,6 @@
+// The lines that arrive while the engine thinks, read from the generator's
+// clock hook; the table of what each one does is in search_input.h.
+
 #include "uci/search_input.h"
 
 #include <string_view>

@@ -15,6 +15,7 @@
 // same place. The xboard mode installs nothing and reads nothing meanwhile.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 

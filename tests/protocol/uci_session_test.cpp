@@ -147,6 +147,15 @@ TEST_F(UciSessionTest, FixedOutputs) {
         {"book moves", "position startpos\ngo wtime 60000 btime 60000\n#wait bestmove\n"
                        "position startpos moves e2e4\ngo wtime 60000 btime 60000\n#wait bestmove\nquit\n",
          "bestmove e2e4\nbestmove d7d6\n"},
+        // A bad FEN and an illegal move are named, and the position before
+        // them stays in force.
+        {"bad input", std::string("position fen ") + MATE_IN_ONE +
+                          "\nposition fen 8/8/8 w - - 0 1\nposition startpos moves e2e4 e7e4\ngo depth 1\n"
+                          "#wait bestmove\nquit\n",
+         "info string bad FEN, board: 3 ranks instead of 8; position unchanged\n"
+         "info string illegal move: e7e4; position unchanged\n"
+         "info depth 1 score mate 1 time T nodes 2 nps N pv c7c8q\n"
+         "info depth 1 score mate 1 time T nodes 2 nps N pv c7c8q\nbestmove c7c8q\n"},
         // No legal move: bestmove 0000, also after go infinite once stopped.
         {"mated", "position fen 4k3/4Q3/4K3/8/8/8/8/8 b - - 0 1\ngo depth 3\n#wait bestmove\nquit\n",
          "info depth 0 score mate 0\nbestmove 0000\n"},

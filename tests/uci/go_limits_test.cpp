@@ -25,10 +25,13 @@ const BudgetCase BUDGETS[] = {
     // Moves to go: the time divided by them, less a twentieth.
     {"wtime 30000 btime 30000 movestogo 40", true, 75 - 3},
     {"btime 30000 movestogo 40 binc 600", false, 75 - 3 + 50},
-    // Nothing left, or less than nothing: the smallest budget.
+    // Little left: the smallest budget; under 30 ms, or less than nothing:
+    // a budget spent from the start.
     {"wtime 50", true, 1},
-    {"wtime 0 btime 60000", true, 1},
-    {"wtime -500", true, 1},
+    {"wtime 30 winc 1000", true, 1},
+    {"wtime 29 winc 1000", true, -1},
+    {"wtime 0 btime 60000", true, -1},
+    {"wtime -500", true, -1},
     // movetime as "st": 5 centiseconds less; with a clock, the smaller.
     {"movetime 1000", true, 95},
     {"movetime 30", true, 1},
@@ -42,6 +45,8 @@ const BudgetCase BUDGETS[] = {
     // The opponent's clock alone is no limit for the side to move.
     {"", true, 100},
     {"btime 60000", true, 100},
+    // A fraction of a millisecond is dropped.
+    {"wtime 10700.5 btime 10800.25", true, 29},
     // Huge numbers neither overflow nor run past the unbounded budget.
     {"wtime 99999999999999999999", true, 5965232},
 };
@@ -72,12 +77,14 @@ TEST(GoLimitsTest, Words) {
 
     // A value that is no number leaves its field absent; the word after it
     // is read as a word.
-    const GoLimits bad = read_go_limits("wtime abc depth x4 nodes 12 ponder movetime");
+    const GoLimits bad = read_go_limits("wtime abc depth x4 nodes 12 ponder movetime 1. btime .5 winc 1.x");
     EXPECT_EQ(bad.white_time_ms, NO_TIME);
     EXPECT_EQ(bad.depth, 0);
     EXPECT_EQ(bad.nodes, 12);
     EXPECT_TRUE(bad.ponder);
     EXPECT_EQ(bad.move_time_ms, NO_TIME);
+    EXPECT_EQ(bad.black_time_ms, NO_TIME);
+    EXPECT_EQ(bad.white_increment_ms, 0);
 }
 
 }  // namespace
