@@ -50,6 +50,8 @@
 // with GAMES=1 FIRST=N. Exit status 0 when no fault was counted.
 'use strict';
 
+const fs = require('fs');
+const { monitorEventLoopDelay } = require('perf_hooks');
 const { Chess } = require('chess.js');
 const { generator, Engine } = require('./engine');
 
@@ -168,6 +170,31 @@ function randomStart(random) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// How late this tool itself notices what arrives: the event loop's delays,
+// overall and, from a 5 ms ticker, the longest stall within a given time.
+const loopDelay = monitorEventLoopDelay({ resolution: 10 });
+loopDelay.enable();
+const ticks = [];
+let lastTick = performance.now();
+setInterval(() => {
+  const now = performance.now();
+  ticks.push([now, now - lastTick]);
+  lastTick = now;
+  while (ticks.length > 0 && ticks[0][0] < now - 60000) ticks.shift();
+}, 5).unref();
+const longestStallMs = (since) => Math.max(0, performance.now() - lastTick,
+  ...ticks.filter(([at]) => at > since).map(([, gap]) => gap)) - 5;
+
+// Milliseconds the process has spent ready to run but waiting for a CPU
+// (Linux's /proc/PID/schedstat), or NaN where that cannot be read.
+function waitingForCpuMs(pid) {
+  try {
+    return Number(fs.readFileSync(`/proc/${pid}/schedstat`, 'utf8').split(' ')[1]) / 1e6;
+  } catch {
+    return NaN;
+  }
+}
+
 // One process under the tool's control: handshake, then searches.
 class Player {
   constructor(name, seed) {
@@ -267,6 +294,7 @@ async function playGame(index) {
       const position = fromStartpos ? ['position startpos moves', ...opening, ...played].join(' ')
         : (played.length ? `position fen ${fen} moves ${played.join(' ')}` : `position fen ${fen}`);
       const go = clock ? `go wtime ${left.w} btime ${left.b} winc ${clock.inc} binc ${clock.inc}` : `go movetime ${movetime}`;
+      const waitedBefore = waitingForCpuMs(player.engine.child.pid);
       player.engine.send([position, go]);
       const sentAt = performance.now();
       totals.searches++;
@@ -282,6 +310,7 @@ async function playGame(index) {
       }));
       const lines = await player.engine.readUntil((l) => l.startsWith('bestmove'), budgetMs + HANG_MARGIN_MS);
       const spent = performance.now() - sentAt;
+      const waited = waitingForCpuMs(player.engine.child.pid) - waitedBefore;
       await sending;
       player.readySeen += lines.filter((l) => l === 'readyok').length;
       const move = checkSearch(lines, chess, `${player.name}, ply ${played.length + 1}`);
@@ -292,7 +321,8 @@ async function playGame(index) {
         if (left[side] < 0) {
           const reported = lines.filter((l) => l.startsWith('info depth ')).map((l) => / time (\d+)/.exec(l)[1]).pop();
           throw new Fault('time losses', `${player.name} overstepped its clock by ${-left[side]} ms at ply ${played.length + 1}: `
-            + `${before} ms left, ${spent.toFixed(0)} ms from go to bestmove, ${reported ?? '?'} ms by the engine's last info line`);
+            + `${before} ms left, ${spent.toFixed(0)} ms from go to bestmove, ${reported ?? '?'} ms by the engine's last info line, `
+            + `${waited.toFixed(0)} ms of it waiting for a CPU, this tool's event loop stalled up to ${longestStallMs(sentAt).toFixed(0)} ms meanwhile`);
         }
         left[side] += clock.inc;
       } else {
@@ -329,7 +359,8 @@ async function playGame(index) {
     + `isready during a search ${totals.isreadyDuringSearch}, stops ${totals.stops}, ${seconds} s`);
   console.log(`kinds ${JSON.stringify(totals.kinds)}`);
   console.log(`endings ${JSON.stringify(totals.endings)}`);
-  console.log(`least time left after an engine move (ms) ${JSON.stringify(totals.leastLeftMs)}, largest movetime overrun ${totals.movetimeOverrunMs.toFixed(0)} ms`);
+  console.log(`least time left after an engine move (ms) ${JSON.stringify(totals.leastLeftMs)}, largest movetime overrun ${totals.movetimeOverrunMs.toFixed(0)} ms, `
+    + `this tool's event loop delayed by up to ${(loopDelay.max / 1e6).toFixed(0)} ms`);
   console.log(Object.entries(totals.faults).map(([k, v]) => `${k} ${v}`).join(', '));
   process.exit(faults === 0 ? 0 : 1);
 })();
