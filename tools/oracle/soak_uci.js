@@ -48,6 +48,10 @@
 // ENGINE is started as `ENGINE --uci --seed N`. Games FIRST to FIRST + GAMES - 1
 // are played; a game's number alone decides it, so one game can be replayed
 // with GAMES=1 FIRST=N. Exit status 0 when no fault was counted.
+// JOBS games at a time share this tool's event loop, and starting an engine
+// for one of them can stall the clock of another by a few hundred
+// milliseconds on a loaded machine; for the clock figures, run JOBS=1 in
+// several processes with different FIRST instead.
 'use strict';
 
 const fs = require('fs');
