@@ -11,8 +11,9 @@
 // first check.
 //
 // Checked after every line: the position is whole, every printed line has one
-// of the UCI forms, and the bestmove of a "go" is one of the legal moves of
-// the position it was given (or 0000 exactly when there is none). Each input
+// of the UCI forms, the bestmove of a "go" is one of the legal moves of the
+// position it was given (or 0000 exactly when there is none), and the pv of
+// every thinking line is a legal line from that position. Each input
 // starts from a fresh process state and ends by releasing the book, so
 // LeakSanitizer sees every allocation returned.
 
@@ -116,6 +117,27 @@ std::vector<std::string> legal_move_texts() {
     return texts;
 }
 
+// True when the moves of the pv, played one after the other from the game in
+// `start`, are legal. The game as it is now is left as it was.
+bool is_legal_line(std::string_view pv_line, const GameSnapshot& start) {
+    static GameSnapshot now;
+    save_game(now);
+    restore_game(start);
+    bool legal = true;
+    const std::vector<std::string_view> words = words_of(pv_line);
+    for (size_t w = 13; legal && w < words.size(); ++w) {
+        legal = false;
+        generate_legal_moves(white_to_move, 1);
+        for (int i = 1; !legal && i <= move_count[1]; ++i) {
+            if (uci_move_text(move_list[1][i]) != words[w]) continue;
+            apply_game_move(move_list[1][i], QUEEN);
+            legal = true;
+        }
+    }
+    restore_game(now);
+    return legal;
+}
+
 struct Step {
     std::string_view line;
     std::string meanwhile;  // the console's input while the line is handled
@@ -152,6 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     start_uci(1);
 
     std::string line;
+    static GameSnapshot at_go;
     for (Step& step : steps) {
         line.assign(step.line);
         const bool is_go = first_word(line) == "go";
@@ -160,6 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             line += " nodes 3000";
             if (has_word(line, "infinite") || has_word(line, "ponder")) step.meanwhile += "stop\n";
             legal = legal_move_texts();
+            save_game(at_go);
         }
         console_use_strings(step.meanwhile, &output);
         const size_t before = output.size();
@@ -173,6 +197,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const std::string_view out = printed.substr(0, end);
             printed.remove_prefix(end + 1);
             check_uci_line(out);
+            if (is_go && out.substr(0, 11) == "info depth " && out.find(" pv ") != std::string_view::npos)
+                fuzz_check(is_legal_line(out, at_go), "pv not legal in the position searched", out);
             if (out.substr(0, 9) != "bestmove ") continue;
             ++bestmoves;
             fuzz_check(is_go && bestmoves == 1, "bestmove without its go", out);

@@ -16,13 +16,16 @@
 // random mover thinks for no time. The mix is a cycle of 20 games:
 //   15  movetime 10, 20, 40 or 80 ms, at most MAX_PLIES plies;
 //    2  a clock of 10 s + 0.1 s, at most MAX_PLIES plies;
-//    1  a clock of 10 s + 0.1 s, the engine against itself, at most MAX_PLIES;
-//    1  a clock of 10 s + 0.1 s, at most 4 * MAX_PLIES plies, so that the
-//       clock runs down to where the increment carries the game;
+//    1  the end of a game at 10 s + 0.1 s: both clocks start at 1 s (where
+//       such a game stands after about 80 moves, the increment carrying it),
+//       the engine against itself, at most 2 * MAX_PLIES plies;
 //    1  a clock of 1 min + 0, at most 24 plies (the engine spends a 36th of
-//       what is left on each move; longer games would cost minutes each).
+//       what is left on each move; longer games would cost minutes each);
+//    1  the end of a game at 1 min + 0: both clocks start at 5 s (where such
+//       a game stands after about 90 moves), at most 2 * MAX_PLIES plies.
 // The three kinds of opponent (itself, random mover with White, with Black)
-// take turns within each kind.
+// take turns within the first three kinds, the random mover's two colours
+// within the last.
 // On one search in ten the tool sends `isready` while the engine thinks, and
 // on one movetime search in ten a `stop` at a random moment (before or after
 // the engine has answered): an `isready` gets exactly one `readyok`, and a
@@ -41,24 +44,32 @@
 // A game ends when chess.js finds it over (mate, stalemate, the fifty-move
 // rule, threefold repetition, insufficient material) or after its ply cap.
 //
-// usage: node soak_uci.js ENGINE [GAMES=500] [SEED=1] [JOBS=1] [MAX_PLIES=40]
-// ENGINE is started as `ENGINE --uci --seed N`. Exit status 0 when no fault
-// was counted.
+// usage: node soak_uci.js ENGINE [GAMES=500] [SEED=1] [JOBS=1] [MAX_PLIES=40] [FIRST=1]
+// ENGINE is started as `ENGINE --uci --seed N`. Games FIRST to FIRST + GAMES - 1
+// are played; a game's number alone decides it, so one game can be replayed
+// with GAMES=1 FIRST=N. Exit status 0 when no fault was counted.
+// JOBS games at a time share this tool's event loop, and starting an engine
+// for one of them can stall the clock of another by a few hundred
+// milliseconds on a loaded machine; for the clock figures, run JOBS=1 in
+// several processes with different FIRST instead.
 'use strict';
 
+const fs = require('fs');
+const { monitorEventLoopDelay } = require('perf_hooks');
 const { Chess } = require('chess.js');
 const { generator, Engine } = require('./engine');
 
 const args = process.argv.slice(2);
 if (args.length < 1) {
-  console.error('usage: node soak_uci.js ENGINE [GAMES=500] [SEED=1] [JOBS=1] [MAX_PLIES=40]');
+  console.error('usage: node soak_uci.js ENGINE [GAMES=500] [SEED=1] [JOBS=1] [MAX_PLIES=40] [FIRST=1]');
   process.exit(2);
 }
-const [binary, gamesText = '500', seedText = '1', jobsText = '1', maxPliesText = '40'] = args;
+const [binary, gamesText = '500', seedText = '1', jobsText = '1', maxPliesText = '40', firstText = '1'] = args;
 const GAMES = Number(gamesText);
 const SEED = Number(seedText) >>> 0;
 const JOBS = Math.max(1, Number(jobsText));
 const MAX_PLIES = Number(maxPliesText);
+const FIRST = Math.max(1, Number(firstText));
 const HANG_MARGIN_MS = 15000;
 const HANDSHAKE_LIMIT_MS = 20000;
 
@@ -163,6 +174,31 @@ function randomStart(random) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// How late this tool itself notices what arrives: the event loop's delays,
+// overall and, from a 5 ms ticker, the longest stall within a given time.
+const loopDelay = monitorEventLoopDelay({ resolution: 10 });
+loopDelay.enable();
+const ticks = [];
+let lastTick = performance.now();
+setInterval(() => {
+  const now = performance.now();
+  ticks.push([now, now - lastTick]);
+  lastTick = now;
+  while (ticks.length > 0 && ticks[0][0] < now - 60000) ticks.shift();
+}, 5).unref();
+const longestStallMs = (since) => Math.max(0, performance.now() - lastTick,
+  ...ticks.filter(([at]) => at > since).map(([, gap]) => gap)) - 5;
+
+// Milliseconds the process has spent ready to run but waiting for a CPU
+// (Linux's /proc/PID/schedstat), or NaN where that cannot be read.
+function waitingForCpuMs(pid) {
+  try {
+    return Number(fs.readFileSync(`/proc/${pid}/schedstat`, 'utf8').split(' ')[1]) / 1e6;
+  } catch {
+    return NaN;
+  }
+}
+
 // One process under the tool's control: handshake, then searches.
 class Player {
   constructor(name, seed) {
@@ -204,26 +240,32 @@ class Player {
 
 const KINDS = [
   ...Array(15).fill('movetime'),
-  'clock 10+0.1', 'clock 10+0.1', 'clock 10+0.1 self', 'clock 10+0.1 long', 'clock 60+0',
+  'clock 10+0.1', 'clock 10+0.1', 'clock 10+0.1 late', 'clock 60+0', 'clock 60+0 late',
 ];
+// Each clock kind: the time control, the time on both clocks at the start,
+// and the ply cap as a multiple of MAX_PLIES (or a fixed number of plies).
+const CLOCKS = {
+  'clock 10+0.1': { inc: 100, start: 10000, plies: () => MAX_PLIES },
+  'clock 10+0.1 late': { inc: 100, start: 1000, plies: () => 2 * MAX_PLIES },
+  'clock 60+0': { inc: 0, start: 60000, plies: () => 24 },
+  'clock 60+0 late': { inc: 0, start: 5000, plies: () => 2 * MAX_PLIES },
+};
 
 async function playGame(index) {
   const random = generator(SEED * 100003 + index);  // one per game, so that a game can be replayed alone
   const cycle = Math.floor((index - 1) / KINDS.length);
   const kind = KINDS[(index - 1) % KINDS.length];
-  // Opponents take turns within a kind; the self-play clock kind always plays itself.
-  const opponent = kind.endsWith('self') ? 'self'
-    : kind === 'clock 60+0' || kind === 'clock 10+0.1 long' ? ['random v White', 'random v Black'][cycle % 2]
+  const opponent = kind === 'clock 10+0.1 late' ? 'self'
+    : kind.startsWith('clock 60') ? ['random v White', 'random v Black'][cycle % 2]
       : ['self', 'random v White', 'random v Black'][(index - 1 + cycle) % 3];
   const movetime = [10, 20, 40, 80][Math.floor(random() * 4)];
-  const clock = kind.startsWith('clock 60') ? { base: 60000, inc: 0 }
-    : kind.startsWith('clock 10') ? { base: 10000, inc: 100 } : null;
-  const maxPlies = kind === 'clock 60+0' ? 24 : kind === 'clock 10+0.1 long' ? 4 * MAX_PLIES : MAX_PLIES;
+  const clock = CLOCKS[kind] || null;
+  const maxPlies = clock ? clock.plies() : MAX_PLIES;
   const fromStartpos = index % 4 === 0;
   const { fen, opening } = randomStart(random);
   const chess = new Chess(fen);
   const played = [];
-  const left = { w: clock ? clock.base : 0, b: clock ? clock.base : 0 };
+  const left = { w: clock ? clock.start : 0, b: clock ? clock.start : 0 };
   const label = `${kind}${clock ? '' : ` ${movetime} ms`}, ${opponent}, ${fromStartpos ? 'startpos' : 'fen'}`;
   const players = [];
   let ending;
@@ -256,6 +298,7 @@ async function playGame(index) {
       const position = fromStartpos ? ['position startpos moves', ...opening, ...played].join(' ')
         : (played.length ? `position fen ${fen} moves ${played.join(' ')}` : `position fen ${fen}`);
       const go = clock ? `go wtime ${left.w} btime ${left.b} winc ${clock.inc} binc ${clock.inc}` : `go movetime ${movetime}`;
+      const waitedBefore = waitingForCpuMs(player.engine.child.pid);
       player.engine.send([position, go]);
       const sentAt = performance.now();
       totals.searches++;
@@ -271,14 +314,20 @@ async function playGame(index) {
       }));
       const lines = await player.engine.readUntil((l) => l.startsWith('bestmove'), budgetMs + HANG_MARGIN_MS);
       const spent = performance.now() - sentAt;
+      const waited = waitingForCpuMs(player.engine.child.pid) - waitedBefore;
       await sending;
       player.readySeen += lines.filter((l) => l === 'readyok').length;
       const move = checkSearch(lines, chess, `${player.name}, ply ${played.length + 1}`);
       if (clock) {
+        const before = left[side];
         left[side] = Math.floor(left[side] - spent);
-        const bucket = kind.replace(' self', '').replace(' long', '');
-        totals.leastLeftMs[bucket] = Math.min(totals.leastLeftMs[bucket] ?? Infinity, left[side]);
-        if (left[side] < 0) throw new Fault('time losses', `${player.name} overstepped its clock by ${-left[side]} ms at ply ${played.length + 1}`);
+        totals.leastLeftMs[kind] = Math.min(totals.leastLeftMs[kind] ?? Infinity, left[side]);
+        if (left[side] < 0) {
+          const reported = lines.filter((l) => l.startsWith('info depth ')).map((l) => / time (\d+)/.exec(l)[1]).pop();
+          throw new Fault('time losses', `${player.name} overstepped its clock by ${-left[side]} ms at ply ${played.length + 1}: `
+            + `${before} ms left, ${spent.toFixed(0)} ms from go to bestmove, ${reported ?? '?'} ms by the engine's last info line, `
+            + `${waited.toFixed(0)} ms of it waiting for a CPU, this tool's event loop stalled up to ${longestStallMs(sentAt).toFixed(0)} ms meanwhile`);
+        }
         left[side] += clock.inc;
       } else {
         totals.movetimeOverrunMs = Math.max(totals.movetimeOverrunMs, spent - movetime);
@@ -303,9 +352,9 @@ async function playGame(index) {
 
 (async () => {
   const started = Date.now();
-  let next = 1;
+  let next = FIRST;
   const worker = async () => {
-    while (next <= GAMES) await playGame(next++);
+    while (next < FIRST + GAMES) await playGame(next++);
   };
   await Promise.all(Array.from({ length: JOBS }, worker));
   const seconds = ((Date.now() - started) / 1000).toFixed(0);
@@ -314,7 +363,8 @@ async function playGame(index) {
     + `isready during a search ${totals.isreadyDuringSearch}, stops ${totals.stops}, ${seconds} s`);
   console.log(`kinds ${JSON.stringify(totals.kinds)}`);
   console.log(`endings ${JSON.stringify(totals.endings)}`);
-  console.log(`least time left after an engine move (ms) ${JSON.stringify(totals.leastLeftMs)}, largest movetime overrun ${totals.movetimeOverrunMs.toFixed(0)} ms`);
+  console.log(`least time left after an engine move (ms) ${JSON.stringify(totals.leastLeftMs)}, largest movetime overrun ${totals.movetimeOverrunMs.toFixed(0)} ms, `
+    + `this tool's event loop delayed by up to ${(loopDelay.max / 1e6).toFixed(0)} ms`);
   console.log(Object.entries(totals.faults).map(([k, v]) => `${k} ${v}`).join(', '));
   process.exit(faults === 0 ? 0 : 1);
 })();
