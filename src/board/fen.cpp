@@ -53,9 +53,6 @@ constexpr int MAX_HALFMOVE_CLOCK = 150;
 // The game ply, about twice the move number, keeps room to grow in 16 bits.
 constexpr int MAX_FULLMOVE_NUMBER = 9999;
 
-// The placement read for the check alone, squares[file][rank] with 1..8.
-using Squares = int8_t[9][9];
-
 const char* const FIELD_NAMES[6] = {"board",      "side to move",   "castling",
                                     "en passant", "halfmove clock", "fullmove number"};
 
@@ -131,38 +128,6 @@ std::string check_material(const Squares& squares, bool white) {
 }
 
 // True when a piece of the given colour attacks (file, rank).
-bool square_attacked(const Squares& squares, int file, int rank, bool by_white) {
-    const int sign = by_white ? 1 : -1;
-    auto holds = [&](int f, int r, int8_t code) {
-        return on_board(f, r) && squares[f][r] == sign * code;
-    };
-    // A White pawn attacks the squares diagonally in front of it, toward rank 8.
-    for (int df : {-1, 1}) {
-        if (holds(file + df, rank - sign, PAWN)) return true;
-    }
-    static constexpr int KNIGHT_STEPS[8][2] = {{1, 2},  {2, 1},  {2, -1}, {1, -2},
-                                               {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
-    static constexpr int KING_STEPS[8][2] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
-                                             {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
-    for (const auto& step : KNIGHT_STEPS) {
-        if (holds(file + step[0], rank + step[1], KNIGHT)) return true;
-    }
-    for (const auto& step : KING_STEPS) {
-        if (holds(file + step[0], rank + step[1], KING)) return true;
-    }
-    // KING_STEPS alternates straight and diagonal directions.
-    for (int i = 0; i < 8; ++i) {
-        const int8_t slider = i % 2 == 0 ? ROOK : BISHOP;
-        int f = file + KING_STEPS[i][0];
-        int r = rank + KING_STEPS[i][1];
-        while (on_board(f, r) && squares[f][r] == EMPTY) {
-            f += KING_STEPS[i][0];
-            r += KING_STEPS[i][1];
-        }
-        if (holds(f, r, slider) || holds(f, r, QUEEN)) return true;
-    }
-    return false;
-}
 
 std::string check_castling(std::string_view castling, const Squares& squares) {
     if (castling == "-") return "";
@@ -229,6 +194,39 @@ std::string check_counter(std::string_view field, int name, int low, int high) {
 }
 
 }  // namespace
+
+bool square_attacked(const Squares& squares, int file, int rank, bool by_white) {
+    const int sign = by_white ? 1 : -1;
+    auto holds = [&](int f, int r, int8_t code) {
+        return on_board(f, r) && squares[f][r] == sign * code;
+    };
+    // A White pawn attacks the squares diagonally in front of it, toward rank 8.
+    for (int df : {-1, 1}) {
+        if (holds(file + df, rank - sign, PAWN)) return true;
+    }
+    static constexpr int KNIGHT_STEPS[8][2] = {{1, 2},  {2, 1},  {2, -1}, {1, -2},
+                                               {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+    static constexpr int KING_STEPS[8][2] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
+                                             {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+    for (const auto& step : KNIGHT_STEPS) {
+        if (holds(file + step[0], rank + step[1], KNIGHT)) return true;
+    }
+    for (const auto& step : KING_STEPS) {
+        if (holds(file + step[0], rank + step[1], KING)) return true;
+    }
+    // KING_STEPS alternates straight and diagonal directions.
+    for (int i = 0; i < 8; ++i) {
+        const int8_t slider = i % 2 == 0 ? ROOK : BISHOP;
+        int f = file + KING_STEPS[i][0];
+        int r = rank + KING_STEPS[i][1];
+        while (on_board(f, r) && squares[f][r] == EMPTY) {
+            f += KING_STEPS[i][0];
+            r += KING_STEPS[i][1];
+        }
+        if (holds(f, r, slider) || holds(f, r, QUEEN)) return true;
+    }
+    return false;
+}
 
 std::string fen_error(std::string_view fen) {
     std::string_view fields[6];

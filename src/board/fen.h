@@ -4,8 +4,17 @@
 // game could reach.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+// A board apart from the engine's own, squares[file][rank] with 1..8 and the
+// board's piece codes: what the FEN check reads, and what a front-end
+// replays a line on.
+using Squares = int8_t[9][9];
+
+// True when a piece of the colour `by_white` attacks (file, rank) on `squares`.
+bool square_attacked(const Squares& squares, int file, int rank, bool by_white);
 
 // "" when `fen` is a playable position: six fields (or the first four, the
 // counters then 0 and 1) separated by blanks or tabs, eight ranks of eight

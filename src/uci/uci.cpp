@@ -174,14 +174,14 @@ void set_up_position(std::string_view arguments) {
         }
         if (word == "moves") moves_at = after;
     } else if (source == "fen") {
-        const size_t found = arguments.find(" moves", pos);
+        // "moves" as a word of its own, after blanks or tabs, ends the FEN.
         size_t end = arguments.size();
-        // "moves" as a word of its own ends the FEN.
-        for (size_t at = found; at != std::string_view::npos; at = arguments.find(" moves", at + 1)) {
-            const size_t after = at + 6;
-            if (after == arguments.size() || is_blank(arguments[after])) {
-                end = at;
-                moves_at = after;
+        for (size_t at = pos;;) {
+            const std::string_view word = next_word(arguments, at);
+            if (word.empty()) break;
+            if (word == "moves") {
+                end = at - word.size();
+                moves_at = at;
                 break;
             }
         }

@@ -37,9 +37,9 @@ TEST_F(UciInfoTest, PromotionsCarryTheirLetter) {
     EXPECT_EQ(uci_move_text(Move{1, 7, 2, 8, 1}), "a7b8q");
     EXPECT_EQ(uci_move_text(Move{1, 1, 2, 2, 3}), "a1b2");
 
-    // The printed line is replayed from the root board: a black pawn that
-    // reaches rank 1 on the third move is a promotion too, a king on rank 8 not.
-    set_position("7k/P7/8/8/8/8/6p1/K7 w - - 0 1");
+    // The printed line is replayed from the root board: a white pawn that
+    // reaches rank 8 on the second move is a promotion too, a king on rank 8 not.
+    set_position("7k/P7/8/8/8/K7/6p1/8 b - - 0 1");
     remember_root_board();
     std::string output;
     console_use_strings("", &output);
@@ -48,9 +48,39 @@ TEST_F(UciInfoTest, PromotionsCarryTheirLetter) {
     elapsed_cs = 50;
     node_hundreds = 12;
     node_units = 34;
-    pv_text = " a7a8 h8h7 g2g1";
+    pv_text = " g2g1 a7a8 h8h7";
     print_uci_thinking(850);
-    EXPECT_EQ(output, "info depth 3 score cp 850 time 500 nodes 1234 nps 2468 pv a7a8q h8h7 g2g1q\n");
+    EXPECT_EQ(output, "info depth 3 score cp 850 time 500 nodes 1234 nps 2468 pv g2g1q a7a8q h8h7\n");
+}
+
+TEST_F(UciInfoTest, PrintedLineEndsBeforeAMoveThatIsNotLegal) {
+    // The reply and the third move can be left over from another line of the
+    // search: the line ends before the first move that is not legal.
+    struct {
+        const char* fen;
+        const char* pv;
+        const char* printed;
+    } cases[] = {
+        {"7k/P7/8/8/8/8/6p1/K7 w - - 0 1", " a7a8 h8h7 g2g1", " a7a8q h8h7"},  // Black's pawn on White's turn
+        {"1Q2kbnr/3qpp2/3p4/4n3/6pp/p1P5/3PPP2/1NB2KNR b k - 5 17", " d7d8 b8b5 d8b6", " d7d8 b8b5"},  // into check
+        {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", " e1g1 e8d8 f1f8", " e1g1 e8d8 f1f8"},  // the rook castled to f1
+        {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", " e1g1 e8d8 h1h8", " e1g1 e8d8"},  // no rook left on h1
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", " e5d6 e8d7 d6d7", " e5d6 e8d7"},  // en passant, then a king capture
+        {"r3k3/8/8/8/8/8/8/4K2R b q - 0 1", " e8c8 h1h8 c8c7", " e8c8 h1h8 c8c7"},  // Black castles long
+        {"4k3/8/8/8/8/8/7r/R3K3 w Q - 0 1", " e1c1 h2h3 d1d8", " e1c1 h2h3 d1d8"},  // rook on d1 after castling
+    };
+    for (const auto& c : cases) {
+        set_position(c.fen);
+        remember_root_board();
+        std::string output;
+        console_use_strings("", &output);
+        iter_depth = 3;
+        max_depth = 26;
+        pv_text = c.pv;
+        print_uci_thinking(0);
+        const std::string tail = output.substr(output.find(" pv") + 3);
+        EXPECT_EQ(tail, std::string(c.printed) + "\n") << c.fen;
+    }
 }
 
 }  // namespace

@@ -75,6 +75,11 @@ TEST_F(UciTest, PositionMovesAreGameMoves) {
     EXPECT_EQ(filled_entries(opponent_history), 2);
     EXPECT_EQ(opponent_history[1], board_image());
 
+    // Tabs separate the words as blanks do, "moves" included.
+    EXPECT_EQ(run("position fen 4k3/8/8/3pP3/8/8/8/4K3\tw - d6 0 30\tmoves\te5d6"), "");
+    EXPECT_EQ(board[4][6], PAWN);
+    EXPECT_EQ(game_line, "e5d6");
+
     // The counters may be left out.
     EXPECT_EQ(run("position fen 4k3/8/8/8/8/8/8/4K2R w K -"), "");
     EXPECT_EQ(board[8][1], ROOK);
