@@ -164,4 +164,18 @@ function readMoveLine(line, legal) {
   return { from, to, suffix, promotes };
 }
 
-module.exports = { generator, Engine, placement, halfmoves, mateLine, owedDraw, GameOver, readMoveLine };
+// Plays a UCI move text on `chess` (a chess.js game); false when it is not
+// legal there.
+function playUci(chess, text) {
+  if (typeof text !== 'string') return false;
+  const from = text.slice(0, 2);
+  const to = text.slice(2, 4);
+  const promotion = text[4];
+  const legal = chess.moves({ verbose: true }).find((m) => m.from === from && m.to === to
+    && (m.promotion || undefined) === (promotion || undefined));
+  if (!legal) return false;
+  chess.move({ from, to, promotion });
+  return true;
+}
+
+module.exports = { generator, Engine, placement, halfmoves, mateLine, owedDraw, GameOver, readMoveLine, playUci };

@@ -57,7 +57,7 @@
 const fs = require('fs');
 const { monitorEventLoopDelay } = require('perf_hooks');
 const { Chess } = require('chess.js');
-const { generator, Engine } = require('./engine');
+const { generator, Engine, playUci } = require('./engine');
 
 const args = process.argv.slice(2);
 if (args.length < 1) {
@@ -103,18 +103,6 @@ const BESTMOVE = new RegExp(`^bestmove (${MOVE}|0000)(?: ponder (${MOVE}))?$`);
 const INFO_SEARCH = new RegExp(
   `^info depth \\d+(?: seldepth \\d+)? score (?:cp -?\\d+|mate -?\\d+)(?: (?:lowerbound|upperbound))?`
   + ` time \\d+ nodes \\d+ nps \\d+(?: pv((?: ${MOVE})+))?$`);
-
-// Plays the UCI move text on `chess`; false when it is not legal there.
-function playUci(chess, text) {
-  const from = text.slice(0, 2);
-  const to = text.slice(2, 4);
-  const promotion = text[4];
-  const legal = chess.moves({ verbose: true }).find((m) => m.from === from && m.to === to
-    && (m.promotion || undefined) === (promotion || undefined));
-  if (!legal) return false;
-  chess.move({ from, to, promotion });
-  return true;
-}
 
 // The lines of one search, up to and including its bestmove, checked against
 // the position in `chess`: returns the best move's text.

@@ -14,7 +14,7 @@
 
 const { Chess } = require('chess.js');
 const { Engine } = require('node-uci');
-const { generator } = require('./engine');
+const { generator, playUci } = require('./engine');
 
 const [enginePath, seedText = '1'] = process.argv.slice(2);
 if (!enginePath) {
@@ -38,19 +38,6 @@ function within(promise, what) {
     timer = setTimeout(() => reject(new Error(`no answer within ${STEP_LIMIT_MS} ms: ${what}`)), STEP_LIMIT_MS);
   });
   return Promise.race([promise, limit]).finally(() => clearTimeout(timer));
-}
-
-// Plays a UCI move text on `chess`; false when it is not legal there.
-function playUci(chess, text) {
-  if (typeof text !== 'string') return false;
-  const from = text.slice(0, 2);
-  const to = text.slice(2, 4);
-  const promotion = text[4];
-  const legal = chess.moves({ verbose: true }).find((m) => m.from === from && m.to === to
-    && (m.promotion || undefined) === (promotion || undefined));
-  if (!legal) return false;
-  chess.move({ from, to, promotion });
-  return true;
 }
 
 // A search result from node-uci ({ bestmove, ponder, info }) checked against
