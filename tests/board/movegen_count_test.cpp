@@ -29,26 +29,10 @@ std::string entry(const Move& m) {
 
 int32_t nodes() { return node_hundreds * 100 + node_units; }
 
-struct Snapshot {
-    int8_t cells[sizeof board.cells];
-    int8_t kings[4];
-    Snapshot() {
-        std::memcpy(cells, board.cells, sizeof cells);
-        kings[0] = white_king_file;
-        kings[1] = white_king_rank;
-        kings[2] = black_king_file;
-        kings[3] = black_king_rank;
-    }
-    bool operator==(const Snapshot& other) const {
-        return std::memcmp(cells, other.cells, sizeof cells) == 0 &&
-               std::memcmp(kings, other.kings, sizeof kings) == 0;
-    }
-};
-
 // Compares both generators at one position; the whole list is left in
 // move_list[ply] for the walk.
 void compare_at(bool side, int ply) {
-    const Snapshot before;
+    const BoardSnapshot before;
     // A ply maximum that some counts exceed and others do not.
     const int16_t start_max = static_cast<int16_t>(ply % 2 == 0 ? 2 : 30);
 
@@ -74,7 +58,7 @@ void compare_at(bool side, int ply) {
     n0 = nodes();
     generate_leaf_moves(side, static_cast<int16_t>(ply));
     complete_leaf_moves(side, static_cast<int16_t>(ply));
-    ASSERT_TRUE(Snapshot() == before);
+    ASSERT_TRUE(BoardSnapshot() == before);
     ASSERT_EQ(nodes(), n0 + 1);
     ASSERT_EQ(move_count[ply], count);
     ASSERT_EQ(max_moves[ply], list_max);
@@ -82,7 +66,7 @@ void compare_at(bool side, int ply) {
     max_moves[ply] = start_max;
     n0 = nodes();
     generate_leaf_moves(side, static_cast<int16_t>(ply));
-    ASSERT_TRUE(Snapshot() == before);
+    ASSERT_TRUE(BoardSnapshot() == before);
     ASSERT_EQ(nodes(), n0 + 1);
     ASSERT_EQ(move_count[ply], count);
     ASSERT_EQ(max_moves[ply], list_max);
@@ -115,7 +99,7 @@ void compare_at(bool side, int ply) {
     max_moves[ply] = start_max;
     ASSERT_FALSE(count_legal_moves(side, static_cast<int16_t>(ply)));
     ASSERT_EQ(move_count[ply], count);
-    ASSERT_TRUE(Snapshot() == before);
+    ASSERT_TRUE(BoardSnapshot() == before);
 
     // Completing the list: the same list, not counted, max_moves left alone.
     max_moves[ply] = start_max;

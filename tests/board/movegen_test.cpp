@@ -49,23 +49,6 @@ bool has(const std::vector<std::string>& list, const std::string& squares) {
     return false;
 }
 
-// Everything a generation must leave untouched.
-struct Snapshot {
-    int8_t cells[sizeof board.cells];
-    int8_t kings[4];
-    Snapshot() {
-        std::memcpy(cells, board.cells, sizeof cells);
-        kings[0] = white_king_file;
-        kings[1] = white_king_rank;
-        kings[2] = black_king_file;
-        kings[3] = black_king_rank;
-    }
-    bool operator==(const Snapshot& other) const {
-        return std::memcmp(cells, other.cells, sizeof cells) == 0 &&
-               std::memcmp(kings, other.kings, sizeof kings) == 0;
-    }
-};
-
 const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 }  // namespace
@@ -305,16 +288,16 @@ TEST_F(MovegenTest, ShortcutNeverChangesAListAndThePositionIsRestored) {
     struct Walker {
         int positions = 0;
         void walk(bool side, int ply, int depth) {
-            const Snapshot before;
+            const BoardSnapshot before;
             pin_shortcut_enabled = true;
             generate_legal_moves(side, static_cast<int16_t>(ply));
-            ASSERT_TRUE(Snapshot() == before) << "ply " << ply;
+            ASSERT_TRUE(BoardSnapshot() == before) << "ply " << ply;
             const int16_t fast_count = move_count[ply];
             Move fast[MAX_MOVES + 1];
             std::memcpy(fast, move_list[ply], sizeof fast);
             pin_shortcut_enabled = false;
             generate_legal_moves(side, static_cast<int16_t>(ply));
-            ASSERT_TRUE(Snapshot() == before) << "ply " << ply;
+            ASSERT_TRUE(BoardSnapshot() == before) << "ply " << ply;
             ASSERT_EQ(move_count[ply], fast_count);
             const size_t used = sizeof(Move) * static_cast<size_t>(fast_count > 0 ? fast_count : 0);
             if (std::memcmp(&fast[1], &move_list[ply][1], used) != 0) {
@@ -367,10 +350,10 @@ TEST_F(MovegenTest, SpecialMovesAreTakenBack) {
     };
     for (const char* fen : fens) {
         set_position(fen);
-        const Snapshot before;
+        const BoardSnapshot before;
         pin_shortcut_enabled = false;
         generate_legal_moves(white_to_move, 1);
-        EXPECT_TRUE(Snapshot() == before) << fen;
+        EXPECT_TRUE(BoardSnapshot() == before) << fen;
         EXPECT_GT(move_count[1], 0) << fen;
     }
 }

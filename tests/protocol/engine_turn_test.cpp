@@ -65,12 +65,7 @@ bool is_first_book_move(const std::string& line) {
 ::testing::AssertionResult legal_move_line(const std::string& line, const char* fen) {
     static const std::regex shape("move [a-h][1-8][a-h][1-8]q?");
     if (!std::regex_match(line, shape)) return ::testing::AssertionFailure() << "not a move line: " << line;
-    set_position(fen);
-    generate_legal_moves(white_to_move, 1);
-    const Move move{static_cast<int8_t>(line[5] - 96), static_cast<int8_t>(line[6] - 48),
-                        static_cast<int8_t>(line[7] - 96), static_cast<int8_t>(line[8] - 48), 0};
-    for (int i = 1; i <= move_count[1]; ++i)
-        if (same_squares(move_list[1][i], move)) return ::testing::AssertionSuccess();
+    if (is_legal_move_text(std::string_view(line).substr(5), fen)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << line << " is not legal in " << fen;
 }
 

@@ -61,12 +61,7 @@ const std::regex BESTMOVE_LINE("bestmove [a-h][1-8][a-h][1-8]q?( ponder [a-h][1-
     }
     if (next_other != others.size()) return ::testing::AssertionFailure() << "missing lines in\n" << output;
     if (last_bestmove.empty()) return ::testing::AssertionFailure() << "no bestmove in\n" << output;
-    set_position(fen);
-    generate_legal_moves(white_to_move, 1);
-    const Move move{static_cast<int8_t>(last_bestmove[9] - 96), static_cast<int8_t>(last_bestmove[10] - 48),
-                    static_cast<int8_t>(last_bestmove[11] - 96), static_cast<int8_t>(last_bestmove[12] - 48), 0};
-    for (int i = 1; i <= move_count[1]; ++i)
-        if (same_squares(move_list[1][i], move)) return ::testing::AssertionSuccess();
+    if (is_legal_move_text(std::string_view(last_bestmove).substr(9), fen)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << last_bestmove << " is not legal in " << fen;
 }
 

@@ -97,6 +97,31 @@ void reset_engine_state(uint64_t seed) {
     losing_streak = 0;
 }
 
+BoardSnapshot::BoardSnapshot() {
+    std::memcpy(cells, board.cells, sizeof cells);
+    kings[0] = white_king_file;
+    kings[1] = white_king_rank;
+    kings[2] = black_king_file;
+    kings[3] = black_king_rank;
+}
+
+bool BoardSnapshot::operator==(const BoardSnapshot& other) const {
+    return std::memcmp(cells, other.cells, sizeof cells) == 0 && std::memcmp(kings, other.kings, sizeof kings) == 0;
+}
+
+bool is_legal_move_text(std::string_view text, std::string_view fen) {
+    if (text.size() < 4) return false;
+    bool side = true;
+    if (!set_position_from_fen(fen, side)) return false;
+    white_to_move = side;
+    generate_legal_moves(white_to_move, 1);
+    const Move move{static_cast<int8_t>(text[0] - 96), static_cast<int8_t>(text[1] - 48),
+                    static_cast<int8_t>(text[2] - 96), static_cast<int8_t>(text[3] - 48), 0};
+    for (int i = 1; i <= move_count[1]; ++i)
+        if (same_squares(move_list[1][i], move)) return true;
+    return false;
+}
+
 void set_position(std::string_view fen) {
     bool side = true;
     ASSERT_TRUE(set_position_from_fen(fen, side)) << fen;

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "board/position.h"
 
 // Every process-wide variable back to its value at process start (0, false,
 // empty), the board empty with its border, the clock and console seams back
@@ -17,6 +21,20 @@ void reset_engine_state(uint64_t seed = 1);
 // Sets the position from FEN and white_to_move from its side; fails the test
 // on a bad FEN.
 void set_position(std::string_view fen);
+
+// The board storage and the king squares, to prove that an operation left
+// them as they were.
+struct BoardSnapshot {
+    int8_t cells[sizeof board.cells];
+    int8_t kings[4];
+    BoardSnapshot();
+    bool operator==(const BoardSnapshot& other) const;
+};
+
+// True when the coordinate text (four characters, a promotion letter after
+// them ignored) is a legal move of the side to move in `fen`. Sets the
+// position and move_list[1].
+bool is_legal_move_text(std::string_view text, std::string_view fen);
 
 // The engine binary the end-to-end tests start: ROOKERY_BINARY, the one built
 // beside the tests, unless the environment variable ROOKERY_ENGINE names
