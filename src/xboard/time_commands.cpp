@@ -52,6 +52,60 @@ int32_t convert_number(std::string_view text) {
     return static_cast<int32_t>(value);
 }
 
+namespace {
+
+// Position of the first character after the leading blanks and tabs.
+std::size_t skip_blanks(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+    return pos;
+}
+
+// A run of one or more decimal digits whose value fits in signed 32 bits:
+// its value; anything else: -1.
+int64_t read_digits(std::string_view digits) {
+    if (digits.empty()) return -1;
+    int64_t value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+        if (value > INT32_MAX) return -1;
+    }
+    return value;
+}
+
+}  // namespace
+
+int32_t convert_base_cs(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos)
+        return static_cast<int32_t>(int64_t{convert_number(text)} * 6000);
+    const std::size_t start = skip_blanks(text);
+    if (start > colon) return 0;
+    const int64_t minutes = read_digits(text.substr(start, colon - start));
+    const std::string_view seconds_text = text.substr(colon + 1);
+    const int64_t seconds = seconds_text.size() <= 2 ? read_digits(seconds_text) : -1;
+    if (minutes < 0 || seconds < 0 || seconds >= 60) return 0;
+    return static_cast<int32_t>(minutes * 6000 + seconds * 100);
+}
+
+int32_t convert_increment_cs(std::string_view text) {
+    const std::size_t point = text.find('.');
+    if (point == std::string_view::npos)
+        return static_cast<int32_t>(int64_t{convert_number(text)} * 100);
+    const std::size_t start = skip_blanks(text);
+    if (start > point) return 0;
+    const int64_t seconds = read_digits(text.substr(start, point - start));
+    // Only the tenths and hundredths count, but every digit must be one.
+    const std::string_view fraction = text.substr(point + 1);
+    const int64_t hundredths = read_digits(fraction.substr(0, 2));
+    if (seconds < 0 || hundredths < 0) return 0;
+    for (const char c : fraction)
+        if (c < '0' || c > '9') return 0;
+    const int64_t scale = fraction.size() == 1 ? 10 : 1;
+    return static_cast<int32_t>(seconds * 100 + hundredths * scale);
+}
+
 void handle_sd_command() {
     input_line[0] = ' ';
     input_line[1] = ' ';
@@ -68,7 +122,7 @@ void handle_st_command() {
 
 void handle_level_command() {
     // The line is "level MPS BASE INC" with single blanks; BASE is minutes or
-    // minutes:seconds, INC seconds. Positions count from 1 as in the line, and
+    // minutes:seconds, INC whole or fractional seconds. Positions count from 1 as in the line, and
     // every scan stops at the end of the line, so a line cut short gives 0 for
     // each missing field.
     const std::string& line = input_line;
@@ -87,27 +141,22 @@ void handle_level_command() {
     }
     level_moves = static_cast<int16_t>(convert_number(text));
 
-    // 4-6. BASE in whole minutes; the ":seconds" are skipped.
+    // 4-6. BASE, minutes or minutes:seconds, to the blank after it.
     text.clear();
     ++pos;
     if (pos <= length) {
         do {
-            if (at(pos) == ':') {
-                while (!blank_or_end(pos)) ++pos;
-            } else {
-                text += at(pos);
-                ++pos;
-            }
+            text += at(pos);
+            ++pos;
         } while (!blank_or_end(pos));
     }
-    level_base_cs = static_cast<int32_t>(int64_t{convert_number(text)} * 6000);
+    level_base_cs = convert_base_cs(text);
 
     // 7-8. INC: everything up to the blank after BASE is blanked and the rest
-    // of the line converted; both results are kept in 16 bits.
+    // of the line converted; the centiseconds are kept in 16 bits.
     const std::size_t blanked = pos < length ? pos : length;
     for (std::size_t i = 0; i < blanked; ++i) input_line[i] = ' ';
-    increment_cs = static_cast<int16_t>(convert_number(input_line));
-    increment_cs = static_cast<int16_t>(increment_cs * 100);
+    increment_cs = static_cast<int16_t>(convert_increment_cs(input_line));
 
     // 9-11. A move count gives a budget per move and stops the clock; a count
     // of 0 runs the clock from the base.

@@ -1,7 +1,8 @@
 // The number conversion and the "sd ", "st " and "level" handlers on any
 // text. The first byte chooses the handler, the rest is the line (cut to 255
 // characters as the console would). Checked: no crash or undefined
-// behaviour; a conversion of a plain decimal number gives that number; "sd "
+// behaviour; a conversion of a plain decimal number gives that number, and a
+// time field without ":" or "." the whole minutes or seconds it gives; "sd "
 // and "st " give the values their formulas give; "level" leaves a line no
 // longer than it found it and a clock that runs only without a move count.
 
@@ -53,6 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (expected < INT32_MIN || expected > INT32_MAX) expected = 0;
             fuzz_check(result == expected, "conversion of a decimal number", text);
         }
+        // A time field without ":" or "." reads as the whole number it always was.
+        if (text.find(':') == std::string_view::npos)
+            fuzz_check(convert_base_cs(text) == static_cast<int32_t>(int64_t{result} * 6000), "whole minutes",
+                       text);
+        if (text.find('.') == std::string_view::npos)
+            fuzz_check(convert_increment_cs(text) == static_cast<int32_t>(int64_t{result} * 100), "whole seconds",
+                       text);
         return 0;
     }
     if (which == 1) {

@@ -112,9 +112,9 @@ TEST_F(TimeControlTest, LevelLines) {
     const LevelCase cases[] = {
         {"level 40 5 0", 40, 30000, 0, 713, 0},
         {"level 0 2 12", 0, 12000, 1200, 100, 12000},
-        {"level 0 5:30 0", 0, 30000, 0, 100, 30000},
-        {"level 0 0:30 2", 0, 0, 200, 100, 0},
-        {"level 40 0:30 0", 40, 0, 0, 0, 0},
+        {"level 0 5:30 0", 0, 33000, 0, 100, 33000},
+        {"level 0 0:30 2", 0, 3000, 200, 100, 3000},
+        {"level 40 0:30 0", 40, 3000, 0, 72, 0},
         {"level 1 1 0", 1, 6000, 0, 5700, 0},
         {"level -3 2 0", -3, 12000, 0, 100, 0},
         // The increment is kept in 16 bits: 400 s is 40000 cs.
@@ -125,8 +125,15 @@ TEST_F(TimeControlTest, LevelLines) {
         {"level 40", 40, 0, 0, 0, 0},
         {"level 40 ", 40, 0, 0, 0, 0},
         {"level 40 5", 40, 30000, 0, 713, 0},
-        {"level 0 5:30", 0, 30000, 0, 100, 30000},
-        {"level 0 5:", 0, 30000, 0, 100, 30000},
+        {"level 0 5:30", 0, 33000, 0, 100, 33000},
+        {"level 0 5:", 0, 0, 0, 100, 0},  // a malformed base reads 0
+        // Bases under a minute and with seconds, fractional increments.
+        {"level 0 0:10 0.1", 0, 1000, 10, 100, 1000},
+        {"level 0 1:30 0", 0, 9000, 0, 100, 9000},
+        {"level 0 2 0.5", 0, 12000, 50, 100, 12000},
+        {"level 40 1:05 0", 40, 6500, 0, 154, 0},
+        {"level 0 0:10 0.1.2", 0, 1000, 0, 100, 1000},
+        {"level 0 1:75 0.5", 0, 0, 50, 100, 0},
     };
     for (const LevelCase& c : cases) {
         move_budget_cs = 100;
@@ -165,6 +172,43 @@ TEST_F(TimeControlTest, RunningClockSetsTheBudgetAndIsDebitedAfterTheSearch) {
     EXPECT_EQ(time_left_cs, -100);
 }
 
+TEST_F(TimeControlTest, ClockOfSecondsRunsWithFractionalIncrement) {
+    run(handle_level_command, "level 0 0:10 0.1");
+    set_budget_before_search();
+    EXPECT_EQ(move_budget_cs, 1000 / 36 + 10 * 5 / 6);  // 35
+    elapsed_cs = 30;
+    charge_clock_after_search();
+    EXPECT_EQ(time_left_cs, 1000 - 30 + 10);
+}
+
+// Seconds and fractions are read only in their exact forms; every other text
+// with ":" or "." is malformed and reads 0, and a field without them is read
+// as a whole number exactly as before (a sign, blanks and "$" included).
+TEST_F(TimeControlTest, TimeFieldsInCentiseconds) {
+    struct Field {
+        const char* text;
+        int32_t cs;
+    };
+    const Field bases[] = {
+        {"0:10", 1000},  {"1:30", 9000},     {"1:5", 6500},       {"0:00", 0},
+        {"\t2:59", 17900}, {"5", 30000},     {"-1", -6000},       {"$A", 60000},
+        {"1:", 0},       {":30", 0},         {"1:75", 0},         {"1:60", 0},
+        {"1:030", 0},    {"-1:30", 0},       {"+1:30", 0},        {"1:-3", 0},
+        {"1:3a", 0},     {"x:30", 0},        {"1:30:00", 0},      {"0x1:30", 0},
+        {"1:30 ", 0},    {"99999999999:00", 0}, {"1.5", 0},       {"", 0},
+    };
+    for (const Field& f : bases) EXPECT_EQ(convert_base_cs(f.text), f.cs) << '"' << f.text << '"';
+    const Field increments[] = {
+        {"0.1", 10},     {"0.05", 5},        {"2.50", 250},       {"0.125", 12},
+        {"1.999", 199},  {" 0.5", 50},       {"12", 1200},        {"-2", -200},
+        {"400.5", 40050}, {"0.1.2", 0},      {"-0.5", 0},         {"+0.5", 0},
+        {".5", 0},       {"1.", 0},          {"0.5s", 0},         {"0.5 ", 0},
+        {"1.5 3", 0},    {"0.1234x", 0},     {"1:30", 0},         {"0x1.5", 0},
+    };
+    for (const Field& f : increments)
+        EXPECT_EQ(convert_increment_cs(f.text), f.cs) << '"' << f.text << '"';
+}
+
 TEST_F(TimeControlTest, ClockOffLeavesBudgetAndClockAlone) {
     run(handle_level_command, "level 40 5 0");
     set_budget_before_search();
@@ -173,8 +217,8 @@ TEST_F(TimeControlTest, ClockOffLeavesBudgetAndClockAlone) {
     charge_clock_after_search();
     EXPECT_EQ(time_left_cs, 0);
 
-    // A base of under a minute: the clock stays off, the increment is stored.
-    run(handle_level_command, "level 0 0:30 2");
+    // A malformed base reads 0: the clock stays off, the increment is stored.
+    run(handle_level_command, "level 0 :30 2");
     set_budget_before_search();
     charge_clock_after_search();
     EXPECT_EQ(move_budget_cs, 713);
@@ -202,7 +246,7 @@ TEST_F(TimeControlTest, NewGameRestartsTheClockAndKeepsTheSettings) {
 
 TEST_F(TimeControlTest, EngineTakesEveryFormOfTimeLineSilently) {
     int status = -1;
-    EXPECT_EQ(run_engine("level\nlevel 40\nlevel 40 5\nlevel 0 5:\nlevel 0 2 12\nst x\nsd x\nst 5 \nquit\n",
+    EXPECT_EQ(run_engine("level\nlevel 40\nlevel 40 5\nlevel 0 5:\nlevel 0 2 12\nlevel 0 0:10 0.1\nlevel 0 1: 0.1.2\nst x\nsd x\nst 5 \nquit\n",
                          &status),
               "");
     EXPECT_EQ(status, 0);
