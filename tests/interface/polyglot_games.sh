@@ -7,7 +7,8 @@
 #     setboard, polyglot turns it into `position fen`), polyglot started by
 #     hand with its log on.
 # tools/match fails a match with a forfeit, a time loss, a false claim, an
-# illegal move, a crash or a game without a proper result. The polyglot log
+# illegal move or a crash of the engine, or a game without a proper result;
+# fairymax's own are reported. The polyglot log
 # must show the set-up position reaching the engine and no input the engine
 # refused (an "info string" about a bad FEN, an illegal move or an unchanged
 # position).
@@ -22,7 +23,7 @@ echo "$setup_fen" > "$work/setup.fen"
 log="$work/polyglot.log"
 rm -f "$log"
 common=(-fn rookery -scp "$fairymax" -mg 2 -tc 0:20 -inc 0.1 -maxMoves 120
-        -matchPause 1000 -timeout 420 -stall 60 -overwrite)
+        -matchPause 1000 -timeout 420 -stall 60 -overwrite -test first)
 
 status=0
 echo "== two games from the initial position (xboard -fUCI)"
