@@ -122,9 +122,9 @@ void handle_st_command() {
 
 void handle_level_command() {
     // The line is "level MPS BASE INC" with single blanks; BASE is minutes or
-    // minutes:seconds, INC whole or fractional seconds. Positions count from 1 as in the line, and
-    // every scan stops at the end of the line, so a line cut short gives 0 for
-    // each missing field.
+    // minutes:seconds, INC whole or fractional seconds. Positions count from 1
+    // as in the line, and every scan stops at the end of the line, so a line
+    // cut short gives 0 for each missing field.
     const std::string& line = input_line;
     const std::size_t length = line.size();
     auto at = [&](std::size_t pos) { return pos <= length ? line[pos - 1] : '\0'; };

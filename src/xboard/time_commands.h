@@ -11,7 +11,7 @@ int32_t convert_number(std::string_view text);
 
 // The two time fields of "level", in centiseconds. A field without ":"
 // (BASE) or "." (INC) is a whole number of minutes or seconds read by
-// convert_number, as it always was. Otherwise BASE is "M:SS" and INC "S.FF":
+// convert_number, like every other number of the mode. Otherwise BASE is "M:SS" and INC "S.FF":
 // blanks and tabs may lead, then decimal digits only, seconds of one or two
 // digits below 60, a fraction of one or more digits of which the hundredths
 // count. Anything else (a sign, a second point, letters, a side left empty)
