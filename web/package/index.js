@@ -180,7 +180,7 @@ class RookeryEngine {
     send_lines_mode(line) {
         const word = first_word(line);
         if (this.searching) {
-            if (word === "isready") this.onLine("readyok");
+            if (word === "isready") this.emit_later("readyok");
             else if (word === "stop" || (word === "ponderhit" && this.ponder_search)) this.stop_search();
             else if (word === "quit") this.end();
             else if (word !== "ponderhit" && line.trim() !== "") this.held_lines.push(line);
@@ -211,11 +211,19 @@ class RookeryEngine {
         const pv = this.last_pv || [];
         this.worker.terminate();
         this.searching = false;
-        this.onLine(pv.length === 0 ? "bestmove 0000" : pv.length === 1 ? "bestmove " + pv[0] :
-                    "bestmove " + pv[0] + " ponder " + pv[1]);
+        this.emit_later(pv.length === 0 ? "bestmove 0000" : pv.length === 1 ? "bestmove " + pv[0] :
+                        "bestmove " + pv[0] + " ponder " + pv[1]);
         if (this.ended) return;
         this.start_lines_engine(true);
         this.send_held_lines();
+    }
+
+    // A line this class answers itself, given to onLine after the current
+    // call, as the engine's own lines are.
+    emit_later(line) {
+        queueMicrotask(() => {
+            if (!this.ended) this.onLine(line);
+        });
     }
 
     send_held_lines() {
