@@ -163,8 +163,39 @@ async function engine_that_cannot_load(setting) {
     assert(error instanceof Error && /failed to load/.test(error.message), String(error));
 }
 
+// rookery-uci under node: the native command line (the UCI sessions of
+// rookery_tests run against it too, all but their xboard-mode check).
+function check_command_line() {
+    const {spawnSync} = require("child_process");
+    const bin = path.join(package_dir, "bin", "rookery-uci.js");
+    const version = require(path.join(package_dir, "package.json")).version;
+    const CASES = [
+        {args: ["--version"], status: 0, out: /^rookery \d+\.\d+(\.\d+)?\n$/},
+        {args: ["--help"], status: 0, out: /^usage: rookery \[--uci\] \[--seed N\]\n/},
+        {args: ["--seed", "x"], status: 2, out: /^$/, err: /^usage: rookery/},
+        {args: ["--bogus"], status: 2, out: /^$/, err: /^usage: rookery/},
+        {args: ["--seed", "3"], input: "uci\nisready\n", status: 0, out: /uciok\nreadyok\n$/},
+    ];
+    for (const c of CASES) {
+        const run = spawnSync(process.execPath, [bin, ...c.args], {input: c.input || "", encoding: "utf8", timeout: 20000});
+        assert.strictEqual(run.status, c.status, c.args.join(" "));
+        assert.match(run.stdout, c.out, c.args.join(" "));
+        if (c.err) assert.match(run.stderr, c.err, c.args.join(" "));
+    }
+    // The package's version is the engine's, with a patch number.
+    const engine_version = spawnSync(process.execPath, [bin, "--version"], {encoding: "utf8"}).stdout.trim().split(" ")[1];
+    assert(version === engine_version || version === engine_version + ".0", `${version} / ${engine_version}`);
+}
+
 (async () => {
     let failures = 0;
+    try {
+        check_command_line();
+        console.log("ok   rookery-uci command line");
+    } catch (error) {
+        failures++;
+        console.log(`FAIL rookery-uci command line: ${error.stack || error}`);
+    }
     for (const setting of ["shared", "lines"]) {
         for (const name of Object.keys(CASES).concat(["engine_that_cannot_load"])) {
             try {

@@ -285,25 +285,25 @@ function show_moves() {
     const list = $("moves");
     list.textContent = "";
     const history = page.game.history({verbose: true});
-    let first_black = history.length > 0 && history[0].color === "b";
+    let number = Number(page.start_fen.split(" ")[5]) || 1;
     for (let i = 0; i < history.length;) {
-        const li = document.createElement("li");
-        if (first_black) {
-            li.textContent = "…  " + history[i].san;
+        const pair = document.createElement("li");
+        if (history[i].color === "b") {
+            pair.textContent = number + "… " + history[i].san;
             i += 1;
-            first_black = false;
         } else {
-            li.textContent = history[i].san + (history[i + 1] ? "  " + history[i + 1].san : "");
+            pair.textContent = number + ". " + history[i].san + (history[i + 1] ? " " + history[i + 1].san : "");
             i += 2;
         }
-        list.appendChild(li);
+        number += 1;
+        list.appendChild(pair);
     }
-    list.start = Number(page.start_fen.split(" ")[5]) || 1;
     list.scrollTop = list.scrollHeight;
 }
 
 function new_game(player, fen) {
     stop_searches();
+    if (!fen) $("fen-message").textContent = "";
     page.mode = "play";
     page.player = player;
     page.start_fen = fen || DEFAULT_POSITION;
@@ -311,7 +311,7 @@ function new_game(player, fen) {
     set_result("", "*");
     page.pending_promotion = null;
     $("promotion").hidden = true;
-    $("analyse").textContent = "Analyse";
+    $("analyse").textContent = "Analyse position";
     start_clock_setting();
     board.set({orientation: player === "w" ? "white" : "black"});
     if (engine && page.engine_ready) engine.send("ucinewgame");
@@ -457,14 +457,14 @@ $("analyse").addEventListener("click", () => {
         page.mode = "play";
         page.player = page.game.turn();  // the person goes on with the side to move
         stop_searches();
-        $("analyse").textContent = "Analyse";
+        $("analyse").textContent = "Analyse position";
         sync_board();
         update_status();
         return;
     }
     page.mode = "analyse";
     stop_clock();
-    $("analyse").textContent = "Stop";
+    $("analyse").textContent = "Stop analysis";
     start_analysis();
     sync_board();
     update_status();
@@ -502,7 +502,8 @@ $("fen-form").addEventListener("submit", (event) => {
     }
     if (!usable) {
         message.classList.remove("ok");
-        message.textContent = "Not a usable position, nothing changed. " + reason.replace(/^Invalid FEN: /, "");
+        reason = reason.replace(/^Invalid FEN: /, "");
+        message.textContent = "Not a usable position; nothing changed. " + reason.charAt(0).toUpperCase() + reason.slice(1) + ".";
         return;
     }
     message.classList.add("ok");
