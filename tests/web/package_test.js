@@ -1,7 +1,8 @@
 // The npm package in node's worker threads, in both settings (the shared
 // ring, and one line per message without shared memory): a table of UCI
 // sessions, each checked line by line with chess.js; then an engine that
-// cannot load. Prints the latencies of isready and stop during a search.
+// cannot load; and the command line of rookery-uci. (tools/web_latency.js
+// measures how fast isready and stop are answered.)
 //
 //   node package_test.js PACKAGE_DIR
 "use strict";
@@ -62,7 +63,6 @@ function legal_in(fen_or_moves, move) {
 function bestmove_of(line) { return line.split(/\s+/)[1]; }
 
 const ITALIAN = ["e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "f8c5"];
-const figures = {};
 
 // Each case: a session from a fresh engine; returns nothing or throws.
 const CASES = {
@@ -94,29 +94,18 @@ const CASES = {
         const move = bestmove_of(await s.ask("go depth 2", "bestmove"));
         assert(legal_in({moves: ["e2e4"]}, move), move);
     },
-    async isready_and_stop_during_go_infinite(s, setting) {
+    async isready_and_stop_during_go_infinite(s) {
         s.send("position startpos moves " + ITALIAN.join(" "));
         s.send("go infinite");
         await s.wait_for("info depth 3");
-        const ready_ms = [];
-        for (let i = 0; i < 5; i++) {
-            await new Promise((resolve) => setTimeout(resolve, 100));
-            const ready = s.wait_for("readyok");
-            const sent = s.send("isready");
-            await ready;
-            ready_ms.push(performance.now() - sent);
-        }
+        const ready = s.wait_for("readyok");
+        s.send("isready");
+        await ready;
         const answer = s.wait_for("bestmove");
-        const stop_sent = s.send("stop");
+        s.send("stop");
         const move = bestmove_of(await answer);
-        const stop_ms = performance.now() - stop_sent;
         assert(legal_in({moves: ITALIAN}, move), move);
-        // In the lines setting a new worker has started: how soon it answers.
-        const ready_again = s.wait_for("readyok");
-        const sent_again = s.send("isready");
-        await ready_again;
-        figures[setting] = {isready_ms: ready_ms.sort((a, b) => a - b)[2], stop_ms,
-                            ready_again_ms: performance.now() - sent_again};
+        assert(s.lines.findIndex((l) => l.line === "readyok") < s.lines.findIndex((l) => l.line.startsWith("bestmove")));
         // The engine goes on afterwards, in the same position.
         const next = bestmove_of(await s.ask("go depth 3", "bestmove"));
         assert(legal_in({moves: ITALIAN}, next), next);
@@ -208,9 +197,6 @@ function check_command_line() {
             }
         }
     }
-    for (const [setting, f] of Object.entries(figures))
-        console.log(`latency ${setting}: isready ${f.isready_ms.toFixed(1)} ms (median of 5), stop ${f.stop_ms.toFixed(1)} ms, ` +
-                    `isready right after the stop ${f.ready_again_ms.toFixed(1)} ms`);
     console.log(failures ? `${failures} failed` : "all passed");
     process.exit(failures ? 1 : 0);
 })();

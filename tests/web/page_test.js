@@ -7,8 +7,8 @@
 //   and stops; a whole game at the fastest setting (the person's side played
 //   at random by typing moves) ends with a result, every position checked by
 //   chess.js; a phone-size screen has no sideways scrolling.
-// Screenshots go to OUTPUT_DIR. Prints the time from page load to the
-// engine's first reply.
+// Screenshots go to OUTPUT_DIR. (tools/web_latency.js measures the time to
+// the engine's first move.)
 //
 //   node page_test.js SITE_DIR isolated|plain OUTPUT_DIR
 "use strict";
@@ -75,7 +75,6 @@ async function main() {
         watch(page);
 
         // 1. Load: the engine ready, in the setting the headers allow.
-        const loaded_at = Date.now();
         await page.goto(url);
         await page.waitForFunction(() => window.rookeryPage.ready(), null, {timeout: 30000});
         assert.strictEqual(await page.evaluate(() => window.crossOriginIsolated), isolated);
@@ -85,7 +84,6 @@ async function main() {
         await click_square(page, "e2");
         await click_square(page, "e4");
         await page.waitForFunction(() => window.rookeryPage.history().length === 2, null, {timeout: 30000});
-        const first_reply_ms = Date.now() - loaded_at;
         const history = await page.evaluate(() => window.rookeryPage.history());
         assert.strictEqual(history[0], "e2e4");
         const board_fen = replay(undefined, history).fen();
@@ -146,8 +144,7 @@ async function main() {
         await shot(page, "phone");
 
         assert.deepStrictEqual(problems, []);
-        console.log(`${setting}: first engine reply ${first_reply_ms} ms after the page began to load ` +
-                    `(book move); whole game: ${final_game.history().length} plies, ${result}`);
+        console.log(`${setting}: whole game of ${final_game.history().length} plies: ${result}`);
     } finally {
         await context.close();
         server.close();
