@@ -29,7 +29,10 @@ let early_lines = [];  // lines that came while the engine was loading
 function post(message) { port.postMessage(message); }
 
 function report_failure(error) {
-    post({type: "error", message: "the engine failed to load: " + (error && error.message ? error.message : String(error))});
+    // The loader's abort text, without its advice to rebuild.
+    const text = (error && error.message ? error.message : String(error))
+        .replace(/\s*Build with -s ASSERTIONS=1 for more info\.?/, "").replace(/^Aborted\((.*)\)\.?$/s, "$1");
+    post({type: "error", message: "the engine failed to load: " + text});
 }
 
 async function load_engine(where, extra) {

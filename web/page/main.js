@@ -34,7 +34,9 @@ function start_engine() {
 
 function engine_failed(error) {
     page.engine_failed = true;
-    show_status("The engine could not be started: " + error.message + ". Reload the page to try again.");
+    show_status("The engine could not be started (" + error.message.replace(/^the engine failed to load: /, "") +
+                "). Reload the page to try again.");
+    sync_board();
 }
 
 function read_engine_line(line) {
@@ -359,13 +361,13 @@ function start_clock_setting() {
     stop_clock();
     if (!$("clock-on").checked) {
         page.clock = null;
-        $("clocks").hidden = true;
+        $("clock-top").hidden = $("clock-bottom").hidden = true;
         return;
     }
     const minutes = Math.min(180, Math.max(1, Number($("clock-minutes").value) || 5));
     const increment = Math.min(60, Math.max(0, Number($("clock-increment").value) || 0));
     page.clock = {w: minutes * 60000, b: minutes * 60000, increment: increment * 1000, running_since: 0};
-    $("clocks").hidden = false;
+    $("clock-top").hidden = $("clock-bottom").hidden = false;
     show_clocks();
 }
 
