@@ -48,7 +48,10 @@ function read_engine_line(line) {
         show_thinking(line);
     } else if (line.startsWith("bestmove")) {
         const search = page.searches.shift();
-        if (search && !search.stale && search.kind === "move") play_engine_move(line.split(/\s+/)[1], search);
+        if (search && !search.stale && search.kind === "move") {
+            if (!search.thought) $("think-depth").textContent = "A move from its opening book.";
+            play_engine_move(line.split(/\s+/)[1], search);
+        }
         update_status();
     }
     if (line.startsWith("info string bad FEN") || line.startsWith("info string illegal move"))
@@ -129,6 +132,7 @@ function show_thinking(line) {
     const score = /\bscore (cp|mate) (-?\d+)/.exec(line);
     const pv = / pv (.+)$/.exec(line);
     if (!depth || !score) return;
+    search.thought = true;
     const white_to_move = search.fen.split(" ")[1] === "w";
     let text;
     if (score[1] === "mate") {
