@@ -27,6 +27,9 @@ if $tests; then
   command -v x86_64-w64-mingw32-g++-posix >/dev/null || apt_need+=(g++-mingw-w64-x86-64-posix)
   command -v wine >/dev/null || apt_need+=(wine)
   [ -x /usr/lib/wine/wine64 ] || apt_need+=(wine64)
+  # The web build and its tests: emscripten, and Chromium for the page.
+  command -v emcc >/dev/null || apt_need+=(emscripten)
+  command -v chromium >/dev/null || apt_need+=(chromium)
 fi
 
 if [ ${#apt_need[@]} -gt 0 ]; then
@@ -38,5 +41,9 @@ fi
 
 if $tests && { [ ! -d tools/oracle/node_modules/chess.js ] || [ ! -d tools/oracle/node_modules/node-uci ]; }; then
   tools/oracle/install.sh >/dev/null
+fi
+# The page's pinned packages (chessground, chess.js, esbuild, playwright-core).
+if $tests && { [ ! -d web/node_modules/esbuild ] || [ ! -d web/node_modules/playwright-core ]; }; then
+  (cd web && npm ci --no-audit --no-fund >/dev/null)
 fi
 exit 0

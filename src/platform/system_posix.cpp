@@ -1,7 +1,8 @@
 // The platform layer on POSIX systems: standard input read with read(2) and
-// polled with poll(2); SIGINT and SIGPIPE ignored.
+// polled with poll(2); SIGINT and SIGPIPE ignored. The web build has its
+// own file, system_web.cpp.
 
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 
 #include <poll.h>
 #include <unistd.h>
