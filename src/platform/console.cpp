@@ -71,8 +71,9 @@ bool input_waiting() {
 
 void start_console() { system_start(); }
 
-bool read_line(std::string& line, std::size_t max_length) {
+bool read_line(std::string& line, std::size_t max_length, std::size_t* full_length) {
     line.clear();
+    std::size_t length = 0;
     bool any = false;
     bool cr_pending = false;  // a CR seen, kept back until we know what follows
     for (;;) {
@@ -83,6 +84,7 @@ bool read_line(std::string& line, std::size_t max_length) {
         if (cr_pending) {
             // The CR was not in front of the line feed: it belongs to the line.
             if (line.size() < max_length) line.push_back('\r');
+            ++length;
             cr_pending = false;
         }
         if (c == '\r') {
@@ -90,7 +92,9 @@ bool read_line(std::string& line, std::size_t max_length) {
             continue;
         }
         if (line.size() < max_length) line.push_back(static_cast<char>(c));
+        ++length;
     }
+    if (full_length != nullptr) *full_length = length;
     // A CR at the very end of input ends the line like a CR LF.
     return any;
 }

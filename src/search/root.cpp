@@ -27,6 +27,11 @@ Move predicted_move;
 std::string pv_text;
 bool post_mode;
 int16_t max_depth;
+Move allowed_root_moves[MAX_MOVES + 1];
+int16_t allowed_root_count;
+int16_t multi_pv = 1;
+RankedLinePrinter ranked_line_printer = nullptr;
+int32_t budget_start_cs;
 
 using namespace search_detail;
 
@@ -72,6 +77,66 @@ void append_pv_move(const Move& m) {
     append_move_text(pv_text, m);
 }
 
+// With multi_pv > 1, the line of each root move as it was when the move got
+// its score: the reply and the third move, and how many of the three moves
+// count. Moved together with move_list[1] when the root moves are re-sorted.
+Move root_reply[MAX_MOVES + 1];
+Move root_third[MAX_MOVES + 1];
+int8_t root_line_length[MAX_MOVES + 1];
+
+// The best scores of the current iteration, best first (multi_pv > 1).
+int16_t top_scores[MAX_MULTI_PV + 1];
+int top_count = 0;
+
+// The best lines of the last completed iteration, best first.
+struct RankedLine {
+    Move move, reply, third;
+    int8_t length;
+    int16_t score;  // White's view
+};
+RankedLine ranked_lines[MAX_MULTI_PV + 1];
+int ranked_count = 0;
+
+// Keeps only the root moves a front-end allows; all of them when none of the
+// allowed moves is among the legal ones.
+void keep_allowed_root_moves() {
+    Move* const roots = move_list[1];
+    int kept = 0;
+    for (int j = 1; j <= move_count[1]; ++j) {
+        for (int k = 1; k <= allowed_root_count; ++k) {
+            if (same_squares(roots[j], allowed_root_moves[k])) {
+                roots[++kept] = roots[j];
+                break;
+            }
+        }
+    }
+    if (kept > 0) move_count[1] = static_cast<int16_t>(kept);
+}
+
+// Adds a score to the iteration's best scores, a list of at most multi_pv.
+void note_top_score(bool side, int16_t score) {
+    int at;
+    if (top_count < multi_pv) {
+        at = ++top_count;
+    } else if (is_better(side, score, top_scores[top_count])) {
+        at = top_count;
+    } else {
+        return;
+    }
+    while (at > 1 && is_better(side, score, top_scores[at - 1])) {
+        top_scores[at] = top_scores[at - 1];
+        --at;
+    }
+    top_scores[at] = score;
+}
+
+void build_pv_text(const Move& m, const Move& reply, const Move& third, int length) {
+    pv_text.clear();
+    append_pv_move(m);
+    if (length > 1) append_pv_move(reply);
+    if (length > 2) append_pv_move(third);
+}
+
 }  // namespace
 
 void print_xboard_thinking(int score) {
@@ -97,6 +162,7 @@ void search_root(bool side, Move& move, int16_t& score, int32_t budget) {
     mark_last_reading();
     elapsed_cs = 0;
     budget_cs = budget == 0 ? 2 : budget;
+    budget_start_cs = 0;
     count_material();
     material_balance = static_cast<int16_t>(white_material - black_material);
     trade_bonus = static_cast<int16_t>(material_balance / 29);
@@ -106,6 +172,7 @@ void search_root(bool side, Move& move, int16_t& score, int32_t budget) {
         capture_bias = side ? -10 : 10;  // most pieces on: captures unwelcome
     }
     generate_legal_moves(side, 1);
+    if (allowed_root_count > 0 && move_count[1] > 0) keep_allowed_root_moves();
 
     const int count = move_count[1];
     Move* const roots = move_list[1];
@@ -128,6 +195,9 @@ void search_root(bool side, Move& move, int16_t& score, int32_t budget) {
     int i = 1;
     ply_best[1] = worst;
     int16_t best = worst;
+    const bool multi = multi_pv > 1;
+    top_count = 0;
+    ranked_count = 0;
 
     // Mated or stalemated: nothing to search; the caller reads move_count[1].
     if (count < 1) return;
@@ -172,6 +242,13 @@ void search_root(bool side, Move& move, int16_t& score, int32_t budget) {
                 }
             } else {
                 last_done = i;
+                if (multi) {
+                    root_reply[i] = pv_move_2;
+                    root_third[i] = pv_move_3;
+                    const int length = !line_goes_on ? 1 : iter_depth > 2 ? 3 : iter_depth > 1 ? 2 : 1;
+                    root_line_length[i] = static_cast<int8_t>(length);
+                    note_top_score(side, root_score[i]);
+                }
                 if (is_better(side, root_score[i], best)) {
                     best = root_score[i];
                     predicted_move = pv_move_3;
@@ -179,9 +256,13 @@ void search_root(bool side, Move& move, int16_t& score, int32_t budget) {
                     append_pv_move(m);
                     if (iter_depth > 1 && line_goes_on) append_pv_move(pv_move_2);
                     if (iter_depth > 2 && line_goes_on) append_pv_move(pv_move_3);
-                    if (post_mode) thinking_printer(side ? best : -best);
-                    if (iter_depth > 1) ply_best[1] = best;
+                    if (post_mode && !multi) thinking_printer(side ? best : -best);
+                    if (iter_depth > 1 && !multi) ply_best[1] = best;
                 }
+                // Every one of the best multi_pv moves must beat the bound,
+                // a tie with the last of them included, to get its exact score.
+                if (multi && iter_depth > 1 && top_count == multi_pv)
+                    ply_best[1] = static_cast<int16_t>(side ? top_scores[top_count] - 1 : top_scores[top_count] + 1);
             }
             unmake_line_move(m, undo);
         }
@@ -190,7 +271,7 @@ void search_root(bool side, Move& move, int16_t& score, int32_t budget) {
         if (i > count) {
             // End of an iteration: settle the leading places, deepen.
             int n = count - 1;
-            if (iter_depth > 1 && improved_count < n) n = improved_count;
+            if (iter_depth > 1 && improved_count < n && !multi) n = improved_count;
             for (int a = 1; a <= n; ++a) {
                 int b = a + 1;
                 for (int c = a + 2; c <= count; ++c)
@@ -198,18 +279,39 @@ void search_root(bool side, Move& move, int16_t& score, int32_t budget) {
                 if (is_better(side, root_score[b], root_score[a])) {
                     const Move moved = roots[b];
                     const int16_t moved_score = root_score[b];
+                    const Move moved_reply = root_reply[b], moved_third = root_third[b];
+                    const int8_t moved_length = root_line_length[b];
                     for (int c = b; c > a; --c) {
                         roots[c] = roots[c - 1];
                         root_score[c] = root_score[c - 1];
+                        root_reply[c] = root_reply[c - 1];
+                        root_third[c] = root_third[c - 1];
+                        root_line_length[c] = root_line_length[c - 1];
                     }
                     roots[a] = moved;
                     root_score[a] = moved_score;
+                    root_reply[a] = moved_reply;
+                    root_third[a] = moved_third;
+                    root_line_length[a] = moved_length;
                 }
+            }
+            if (multi) {
+                ranked_count = count < multi_pv ? count : multi_pv;
+                for (int k = 1; k <= ranked_count; ++k) {
+                    ranked_lines[k] = {roots[k], root_reply[k], root_third[k], root_line_length[k], root_score[k]};
+                    if (!post_mode) continue;
+                    build_pv_text(roots[k], root_reply[k], root_third[k], root_line_length[k]);
+                    const int shown = side ? root_score[k] : -root_score[k];
+                    if (ranked_line_printer != nullptr) ranked_line_printer(k, iter_depth, shown);
+                    else thinking_printer(shown);
+                }
+                top_count = 0;
             }
             iter_depth = static_cast<int16_t>(iter_depth + 1);
             improved_count = 0;
             last_done = 1;
-            if (elapsed_cs > static_cast<int64_t>(budget_cs) * 4 / 5) stop_search = true;
+            if (static_cast<int64_t>(elapsed_cs) - budget_start_cs > (static_cast<int64_t>(budget_cs) - budget_start_cs) * 4 / 5)
+                stop_search = true;
             ply_best[1] = worst;
             best = worst;
             if (iter_depth > 24 || iter_depth > max_depth) stop_search = true;
@@ -220,7 +322,9 @@ void search_root(bool side, Move& move, int16_t& score, int32_t budget) {
             i = 1;
         }
 
-        if (side ? best > MATE_FOUND : best < -MATE_FOUND) stop_search = true;
+        // With several lines the iteration that finds a mate completes, so
+        // that the other lines get their scores too.
+        if (!multi && (side ? best > MATE_FOUND : best < -MATE_FOUND)) stop_search = true;
         if (time_up) stop_search = true;
         if (count == 1 && iter_depth > 2) stop_search = true;
     }
@@ -231,6 +335,14 @@ void search_root(bool side, Move& move, int16_t& score, int32_t budget) {
         if (is_better(side, root_score[j], root_score[chosen])) chosen = j;
     move = roots[chosen];
     score = static_cast<int16_t>(side ? root_score[chosen] : -root_score[chosen]);
+    if (multi && ranked_count > 0) {
+        // The first line of the last completed iteration, as printed.
+        const RankedLine& first = ranked_lines[1];
+        move = first.move;
+        score = static_cast<int16_t>(side ? first.score : -first.score);
+        build_pv_text(first.move, first.reply, first.third, first.length);
+        predicted_move = first.third;
+    }
     update_elapsed_time();
-    if (post_mode) thinking_printer(score);
+    if (post_mode && !multi) thinking_printer(score);
 }

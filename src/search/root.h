@@ -33,6 +33,32 @@ extern ThinkingPrinter thinking_printer;
 // "DEPTH SCORE CENTISECONDS NODES" followed by pv_text.
 void print_xboard_thinking(int score);
 
+// The root moves a front-end lets the search play ("searchmoves"), matched by
+// their squares: allowed_root_moves[1..allowed_root_count]; 0 entries: every
+// legal move. Set by the front-end before a search; the root search only reads
+// them. Listed moves that are not legal are left out.
+extern Move allowed_root_moves[MAX_MOVES + 1];
+extern int16_t allowed_root_count;
+
+// How many best root moves the search reports, 1..MAX_MULTI_PV (set by a
+// front-end; 1 in the xboard mode). With more than one, the root bound is the
+// worst of the best multi_pv scores of the iteration, so that each of them is
+// exact; at the end of every completed iteration the best multi_pv moves are
+// printed by ranked_line_printer, best first, and the search plays the first
+// of the last completed iteration.
+constexpr int MAX_MULTI_PV = 16;
+extern int16_t multi_pv;
+// Prints line `rank` (1 the best) of a completed iteration of depth `depth`,
+// its moves in pv_text, the score from the engine's point of view.
+using RankedLinePrinter = void (*)(int rank, int depth, int score);
+extern RankedLinePrinter ranked_line_printer;
+
+// elapsed_cs at the moment the budget began to count: 0 when the search
+// starts. A front-end that starts the budget during the search (the
+// opponent played the move the engine pondered on) sets it together with
+// budget_cs, from its clock check; the end-of-iteration rule measures from it.
+extern int32_t budget_start_cs;
+
 // Chooses a move for `side` within budget centiseconds. `move` and `score`
 // (engine's point of view) are left untouched when the side has no legal
 // move: move_count[1] is then -1 or -2 and elapsed_cs 0.

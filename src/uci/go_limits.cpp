@@ -52,33 +52,47 @@ GoLimits read_go_limits(std::string_view arguments) {
     std::string_view word = next_word(arguments, pos);
     while (!word.empty()) {
         int64_t* field = nullptr;
-        if (word == "wtime") field = &limits.white_time_ms;
-        else if (word == "btime") field = &limits.black_time_ms;
+        int64_t least = 0;  // the smallest value that makes sense
+        if (word == "wtime") field = &limits.white_time_ms, least = INT64_MIN;
+        else if (word == "btime") field = &limits.black_time_ms, least = INT64_MIN;
         else if (word == "winc") field = &limits.white_increment_ms;
         else if (word == "binc") field = &limits.black_increment_ms;
-        else if (word == "movestogo") field = &limits.moves_to_go;
+        else if (word == "movestogo") field = &limits.moves_to_go, least = 1;
         else if (word == "movetime") field = &limits.move_time_ms;
-        else if (word == "depth") field = &limits.depth;
-        else if (word == "nodes") field = &limits.nodes;
-        else if (word == "mate") field = &limits.mate;
+        else if (word == "depth") field = &limits.depth, least = 1;
+        else if (word == "nodes") field = &limits.nodes, least = 1;
+        else if (word == "mate") field = &limits.mate, least = 1;
         else if (word == "infinite") limits.infinite = true;
         else if (word == "ponder") limits.ponder = true;
         else if (word == "searchmoves") {
             limits.search_moves = true;
-            do word = next_word(arguments, pos);
-            while (!word.empty() && !is_go_keyword(word));
+            const size_t first = pos;
+            size_t last = pos;
+            for (word = next_word(arguments, pos); !word.empty() && !is_go_keyword(word);
+                 word = next_word(arguments, pos))
+                last = pos;
+            limits.search_move_words = trim_blanks(arguments.substr(first, last - first));
             continue;
         }
+        const std::string_view keyword = word;
         word = next_word(arguments, pos);
-        if (field != nullptr) {
-            int64_t value = 0;
-            if (read_number(word, value)) {
-                *field = value;
-                word = next_word(arguments, pos);
-            }
+        if (field == nullptr) continue;
+        int64_t value = 0;
+        const bool is_value = !word.empty() && !is_go_keyword(word);
+        if (is_value && read_number(word, value) && value >= least) {
+            *field = value;
+        } else if (limits.bad_value_count < MAX_BAD_GO_VALUES) {
+            limits.bad_values[limits.bad_value_count++] = {keyword, is_value ? word : std::string_view()};
         }
+        // A word that is no value is still taken, unless it is a keyword.
+        if (is_value) word = next_word(arguments, pos);
     }
     return limits;
+}
+
+int64_t move_time_limit_ms(const GoLimits& limits) {
+    if (limits.move_time_ms == NO_TIME) return NO_TIME;
+    return std::max<int64_t>(limits.move_time_ms - MOVE_TIME_MARGIN_MS, 0);
 }
 
 int32_t search_budget_cs(const GoLimits& limits, bool white_to_move) {
@@ -105,7 +119,6 @@ int32_t search_budget_cs(const GoLimits& limits, bool white_to_move) {
         if (time_cs / 3 < 1) return -1;
         budget = std::min(from_clock, time_cs / 3);
     }
-    if (has_move_time) budget = std::min(budget, limits.move_time_ms / 10 - 5);
     if (!has_clock && !has_move_time && limits.depth <= 0 && limits.nodes <= 0 && limits.mate <= 0) budget = 100;
     return static_cast<int32_t>(std::clamp<int64_t>(budget, 1, UNBOUNDED_BUDGET_CS));
 }

@@ -151,17 +151,18 @@ std::string uci_move_text(const Move& move) {
     return text;
 }
 
-void print_uci_thinking(int score) {
+namespace {
+
+// "info depth D [multipv K] score ... pv ..." with the line in pv_text.
+void write_info_line(int depth, int rank, int score) {
     const int64_t nodes = static_cast<int64_t>(node_hundreds) * 100 + node_units;
     const int64_t ms = static_cast<int64_t>(elapsed_cs) * 10;
     std::string line = "info depth ";
-    // The line printed once the search has stopped repeats the depth of the
-    // last new best: iter_depth may already count an iteration that the
-    // budget or the depth limit never let start.
-    int depth = iter_depth < max_depth ? iter_depth : max_depth;
-    if (stop_search && last_line_depth > 0) depth = last_line_depth;
-    last_line_depth = depth;
     line += std::to_string(depth);
+    if (rank > 0) {
+        line += " multipv ";
+        line += std::to_string(rank);
+    }
     line += " score ";
     line += score_text(score);
     line += " time ";
@@ -174,3 +175,17 @@ void print_uci_thinking(int score) {
     append_pv_with_letters(line);
     write_line(line);
 }
+
+}  // namespace
+
+void print_uci_thinking(int score) {
+    // The line printed once the search has stopped repeats the depth of the
+    // last new best: iter_depth may already count an iteration that the
+    // budget or the depth limit never let start.
+    int depth = iter_depth < max_depth ? iter_depth : max_depth;
+    if (stop_search && last_line_depth > 0) depth = last_line_depth;
+    last_line_depth = depth;
+    write_info_line(depth, 0, score);
+}
+
+void print_uci_ranked_line(int rank, int depth, int score) { write_info_line(depth, rank, score); }

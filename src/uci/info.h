@@ -26,3 +26,7 @@ std::string uci_move_text(const Move& move);
 // iteration, at most the depth limit; the last line of a search repeats the
 // depth of the line before it.
 void print_uci_thinking(int score);
+
+// The search's ranked-line printer in UCI mode (MultiPV above 1):
+// "info depth D multipv K score S time MS nodes N nps X pv M...".
+void print_uci_ranked_line(int rank, int depth, int score);

@@ -6,21 +6,29 @@
 //   uci          id name, id author, the options, uciok
 //   isready      readyok (also at once during a search)
 //   ucinewgame   a new game: histories, losing streak, book shuffle
-//   setoption    name OwnBook value true|false; other names: an info string
+//   setoption    name OwnBook value true|false, name Ponder value true|false,
+//                name MultiPV value 1..16; other names: an info string
 //   position     startpos | fen <4 or 6 fields>, then optionally moves <m>...
 //                The game is rebuilt and every move applied as a game move,
 //                the engine playing the side to move at the end. A bad FEN
 //                or an illegal move leaves the previous game in force and
-//                is named in an info string.
+//                is named in an info string, and until a position command
+//                succeeds, go answers "bestmove 0000" without a search.
 //   go           wtime btime winc binc movestogo movetime depth nodes mate
 //                infinite ponder searchmoves (see go_limits.h): a book move
 //                or a search, then "bestmove M [ponder P]", or bestmove 0000
 //                when the side to move has no legal move. infinite and ponder
-//                hold the bestmove until stop (or ponderhit).
+//                hold the bestmove until stop (ponderhit turns a ponder
+//                search into an ordinary one). A value that does not read
+//                is named in an info string and its pair ignored.
+//   go perft N   the count of leaf positions N plies deep for every legal
+//                move ("e2e4: 20") and the total ("nodes 400")
+//   d            the board, its FEN and the side to move
 //   stop, ponderhit  outside a search: nothing
 //   debug, register  nothing
 //   quit         the engine ends (also at once during a search)
 //   other        an info string naming the unknown command
+//   too long     a line over UCI_LINE_LIMIT characters is refused whole
 //
 // The engine never resigns, claims a draw or prints a result here: the
 // interface adjudicates. End of input ends the engine as quit does.
@@ -29,9 +37,12 @@
 
 #include <string>
 
+#include "../../tools/perft_make.h"  // the perft tool's count, for go perft
+
 #include "board/fen.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "board/search_clock.h"
 #include "game/book.h"
 #include "game/engine_turn.h"
 #include "game/game.h"
@@ -40,6 +51,7 @@
 #include "platform/console.h"
 #include "platform/random.h"
 #include "search/root.h"
+#include "uci/board_text.h"
 #include "uci/go_limits.h"
 #include "uci/info.h"
 #include "uci/search_input.h"
@@ -53,6 +65,12 @@ bool own_book = true;
 // The game was set up from the initial position ("position startpos" or a new
 // game), so game_line holds all of its moves and the book can follow it.
 bool game_from_start = true;
+// The last position command was accepted (or none came yet); after a refused
+// one the engine does not know the interface's position.
+bool position_valid = true;
+// Option Ponder: the interface may send go ponder. The engine ponders only
+// when told to, so the option changes nothing but its own answer.
+bool ponder_option = false;
 
 // Saved before a position command changes the game, restored on bad input.
 GameSnapshot saved_game;
@@ -61,10 +79,27 @@ std::string kept_line;
 // The line read by the loop.
 std::string loop_line;
 
+// An info string; control bytes from echoed input are shown escaped.
 void say(std::string_view note) {
     std::string line = "info string ";
-    line.append(note);
+    append_printable(line, note);
     write_line(line);
+}
+
+// Deepest "go perft": deeper counts from a middle-game position take minutes,
+// and the count reads no input.
+constexpr int MAX_PERFT_DEPTH = 8;
+
+// A word of digits alone as a number up to `most`; -1 for anything else.
+int read_small_number(std::string_view word, int most) {
+    if (word.empty()) return -1;
+    int value = 0;
+    for (const char c : word) {
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+        if (value > most) return -1;
+    }
+    return value;
 }
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
@@ -81,6 +116,8 @@ void answer_uci() {
     write_line(std::string("id name rookery ") + ENGINE_VERSION);
     write_line("id author the rookery developers");
     write_line("option name OwnBook type check default true");
+    write_line("option name Ponder type check default false");
+    write_line("option name MultiPV type spin default 1 min 1 max " + std::to_string(MAX_MULTI_PV));
     write_line("uciok");
 }
 
@@ -100,14 +137,25 @@ void set_option(std::string_view arguments) {
     while (!name.empty() && is_blank(name.back())) name.remove_suffix(1);
     while (!value.empty() && is_blank(value.back())) value.remove_suffix(1);
 
-    if (equal_ignoring_case(name, "OwnBook")) {
+    if (equal_ignoring_case(name, "OwnBook") || equal_ignoring_case(name, "Ponder")) {
+        const bool book = equal_ignoring_case(name, "OwnBook");
+        bool& setting = book ? own_book : ponder_option;
         if (value == "true") {
-            own_book = true;
+            setting = true;
         } else if (value == "false") {
-            own_book = false;
+            setting = false;
         } else {
-            say("OwnBook takes true or false");
+            say(book ? "OwnBook takes true or false" : "Ponder takes true or false");
         }
+        return;
+    }
+    if (equal_ignoring_case(name, "MultiPV")) {
+        const int lines = read_small_number(value, MAX_MULTI_PV);
+        if (lines < 1) {
+            say("MultiPV takes a number from 1 to " + std::to_string(MAX_MULTI_PV));
+            return;
+        }
+        multi_pv = static_cast<int16_t>(lines);
         return;
     }
     std::string note = "unknown option: ";
@@ -127,14 +175,15 @@ int promotion_of(std::string_view word) {
     }
 }
 
-// Applies one move text of the side to move as a game move; false when it is
-// not a legal move in UCI text.
-bool apply_uci_move(std::string_view word, bool engine_plays_white) {
+// Finds a move text of the side to move among its legal moves; false when it
+// is not a legal move in UCI text. `promotion` receives the piece a letter
+// names (0 without a letter).
+bool find_uci_move(std::string_view word, Move& found, int& promotion) {
     if (word.size() != 4 && word.size() != 5) return false;
     if (word[0] < 'a' || word[0] > 'h' || word[1] < '1' || word[1] > '8' || word[2] < 'a' || word[2] > 'h' ||
         word[3] < '1' || word[3] > '8')
         return false;
-    const int promotion = promotion_of(word);
+    promotion = promotion_of(word);
     if (promotion < 0) return false;
     const Move wanted{static_cast<int8_t>(word[0] - 'a' + 1), static_cast<int8_t>(word[1] - '0'),
                       static_cast<int8_t>(word[2] - 'a' + 1), static_cast<int8_t>(word[3] - '0'), 0};
@@ -149,18 +198,28 @@ bool apply_uci_move(std::string_view word, bool engine_plays_white) {
         if (target == KING || target == -KING) return false;
         const bool promotes = (moving == PAWN && m.to_rank == 8) || (moving == -PAWN && m.to_rank == 1);
         if (promotion != 0 && !promotes) return false;
-        // A promotion without its letter makes a queen.
-        const bool mover_is_white = white_to_move;
-        apply_game_move(m, static_cast<int8_t>(promotion != 0 ? promotion : QUEEN));
-        // Histories as if the engine had played the side to move at the end.
-        push_history(mover_is_white == engine_plays_white ? history : opponent_history, board_image());
+        found = m;
         return true;
     }
     return false;
 }
 
-// position startpos | fen <fields> [moves <move>...]
-void set_up_position(std::string_view arguments) {
+// Applies one move text of the side to move as a game move; false when it is
+// not a legal move in UCI text.
+bool apply_uci_move(std::string_view word, bool engine_plays_white) {
+    Move m{};
+    int promotion = 0;
+    if (!find_uci_move(word, m, promotion)) return false;
+    // A promotion without its letter makes a queen.
+    const bool mover_is_white = white_to_move;
+    apply_game_move(m, static_cast<int8_t>(promotion != 0 ? promotion : QUEEN));
+    // Histories as if the engine had played the side to move at the end.
+    push_history(mover_is_white == engine_plays_white ? history : opponent_history, board_image());
+    return true;
+}
+
+// position startpos | fen <fields> [moves <move>...]; false when refused.
+bool set_up_position(std::string_view arguments) {
     size_t pos = 0;
     const std::string_view source = next_word(arguments, pos);
     std::string_view fen;
@@ -170,7 +229,7 @@ void set_up_position(std::string_view arguments) {
         const std::string_view word = next_word(arguments, after);
         if (!word.empty() && word != "moves") {
             say("position startpos takes only moves after it; position unchanged");
-            return;
+            return false;
         }
         if (word == "moves") moves_at = after;
     } else if (source == "fen") {
@@ -189,11 +248,11 @@ void set_up_position(std::string_view arguments) {
         const std::string error = fen_error(fen);
         if (!error.empty()) {
             say("bad FEN, " + error + "; position unchanged");
-            return;
+            return false;
         }
     } else {
         say("position needs startpos or fen; position unchanged");
-        return;
+        return false;
     }
 
     // The side the engine plays: the side to move once every move is made.
@@ -224,13 +283,14 @@ void set_up_position(std::string_view arguments) {
                 note.append(word.substr(0, 16));
                 note += "; position unchanged";
                 say(note);
-                return;
+                return false;
             }
         }
     }
     count_material();
     opponent_is_white = !white_to_move;
     game_from_start = source == "startpos";
+    return true;
 }
 
 // The reply the search expects to the move it chose, when its line has one
@@ -256,18 +316,105 @@ std::string predicted_reply(const Move& best) {
     return text;
 }
 
+// Names the pairs of the go line that were ignored.
+void report_bad_go_values(const GoLimits& limits) {
+    for (int k = 0; k < limits.bad_value_count; ++k) {
+        const BadGoValue& bad = limits.bad_values[k];
+        std::string note = "bad value in go: ";
+        note.append(bad.word);
+        if (bad.value.empty()) {
+            note += " without a number";
+        } else {
+            note += ' ';
+            note.append(bad.value.substr(0, 32));
+        }
+        note += "; ignored";
+        say(note);
+    }
+}
+
+// The moves after searchmoves that the search may play, in
+// allowed_root_moves; an illegal one is named and left out, and when none is
+// legal the search takes every move. The search makes only queens, so an
+// under-promotion is left out as well.
+void allow_search_moves(std::string_view words) {
+    allowed_root_count = 0;
+    size_t pos = 0;
+    for (std::string_view word = next_word(words, pos); !word.empty(); word = next_word(words, pos)) {
+        Move m{};
+        int promotion = 0;
+        std::string note = "searchmoves: ";
+        note.append(word.substr(0, 16));
+        if (!find_uci_move(word, m, promotion)) {
+            say(note + " is not a legal move; left out");
+        } else if (promotion != 0 && promotion != QUEEN) {
+            say(note + ": the engine promotes only to a queen; left out");
+        } else if (allowed_root_count < MAX_MOVES) {
+            allowed_root_moves[++allowed_root_count] = m;
+        }
+    }
+    if (allowed_root_count == 0) say("searchmoves: no legal move given; all moves searched");
+}
+
+// go perft N: the legal moves with their counts, then the total. The count
+// runs to its end without reading input.
+void count_perft(std::string_view arguments) {
+    size_t pos = 0;
+    next_word(arguments, pos);  // "perft"
+    const std::string_view word = next_word(arguments, pos);
+    const int depth = read_small_number(word, MAX_PERFT_DEPTH);
+    if (depth < 1) {
+        say("go perft takes a depth from 1 to " + std::to_string(MAX_PERFT_DEPTH));
+        return;
+    }
+    if (!position_valid) {
+        say("no valid position");
+        return;
+    }
+    // The clock check never ends a count.
+    budget_cs = UNBOUNDED_BUDGET_CS;
+    iter_depth = 1;
+    const bool side = white_to_move;
+    generate_legal_moves(side, 1);
+    uint64_t total = 0;
+    const int n = move_count[1];
+    for (int i = 1; i <= n; ++i) {
+        const Move m = move_list[1][i];
+        const std::string text = uci_move_text(m);
+        PerftUndo undo;
+        perft_make(m, 1, undo);
+        const uint64_t count = depth == 1 ? 1 : perft(!side, 2, depth - 1);
+        perft_unmake(m, undo);
+        write_line(text + ": " + std::to_string(count));
+        total += count;
+    }
+    write_line("nodes " + std::to_string(total));
+}
+
 // go: a book move or a search, then the bestmove line. False when the engine
 // is to end (quit or end of input during the search).
 bool go(std::string_view arguments) {
+    size_t first_pos = 0;
+    if (next_word(arguments, first_pos) == "perft") {
+        count_perft(arguments);
+        return true;
+    }
     const GoLimits limits = read_go_limits(arguments);
+    report_bad_go_values(limits);
+    if (!position_valid) {
+        say("no valid position");
+        write_line("bestmove 0000");
+        return true;
+    }
     const bool held = limits.infinite || limits.ponder;
-    if (limits.search_moves) say("searchmoves is not supported; all moves are searched");
+    if (limits.search_moves) allow_search_moves(limits.search_move_words);
 
     Move move{};
     int16_t score = 0;
     // The book only for a game from the initial position, never in analysis.
     bool from_book = false;
-    if (own_book && game_from_start && !held) from_book = find_book_move(move);
+    if (own_book && game_from_start && !held && allowed_root_count == 0 && multi_pv == 1)
+        from_book = find_book_move(move);
 
     if (!from_book) {
         int64_t depth = limits.depth > 0 ? limits.depth : 0;
@@ -276,12 +423,22 @@ bool go(std::string_view arguments) {
         move_budget_cs = search_budget_cs(limits, white_to_move);
         time_left_cs = 0;  // the interface keeps the clocks
         remember_root_board();
+        SearchInputLimits input_limits;
+        input_limits.node_limit = held ? 0 : limits.nodes;
+        input_limits.move_time_ms = limits.infinite ? NO_TIME : move_time_limit_ms(limits);
+        if (limits.ponder) {
+            // After ponderhit: the budget of the same go line without ponder.
+            GoLimits after_hit = limits;
+            after_hit.ponder = false;
+            input_limits.hit_budget_cs = search_budget_cs(after_hit, white_to_move);
+        }
         begin_search_input(limits.ponder ? SearchKind::ponder : limits.infinite ? SearchKind::infinite : SearchKind::timed,
-                           held ? 0 : limits.nodes);
+                           input_limits);
         search_engine_move(move, score);
         end_search_input();
+        allowed_root_count = 0;
         if (quit_requested()) return false;
-        if (held && !search_stop_requested()) wait_for_stop();
+        if (bestmove_held()) wait_for_stop();
         if (quit_requested()) return false;
 
         if (move_count[1] < 1) {
@@ -290,6 +447,7 @@ bool go(std::string_view arguments) {
             return true;
         }
     }
+    allowed_root_count = 0;
 
     std::string line = "bestmove ";
     line += uci_move_text(move);
@@ -319,9 +477,11 @@ bool handle_one_line(std::string_view line) {
     } else if (command == "setoption") {
         set_option(arguments);
     } else if (command == "position") {
-        set_up_position(arguments);
+        position_valid = set_up_position(arguments);
     } else if (command == "go") {
         return go(arguments);
+    } else if (command == "d") {
+        print_board_text();
     } else if (command == "stop" || command == "ponderhit" || command == "debug" || command == "register") {
         // Nothing to stop outside a search; debug output and registration do not exist.
     } else {
@@ -342,6 +502,11 @@ void start_uci(uint64_t seed) {
     base_time_cs = 0;
     post_mode = true;
     thinking_printer = print_uci_thinking;
+    ranked_line_printer = print_uci_ranked_line;
+    multi_pv = 1;
+    allowed_root_count = 0;
+    position_valid = true;
+    ponder_option = false;
     reset_search_input();
     reserve_search_input();
     kept_line.reserve(UCI_LINE_LIMIT);
@@ -360,8 +525,14 @@ bool handle_uci_line(std::string_view line) {
 }
 
 void run_uci_loop() {
-    while (read_line(loop_line, UCI_LINE_LIMIT))
+    size_t length = 0;
+    while (read_line(loop_line, UCI_LINE_LIMIT, &length)) {
+        if (length > UCI_LINE_LIMIT) {
+            refuse_long_line(length);
+            continue;
+        }
         if (!handle_uci_line(loop_line)) return;
+    }
 }
 
 void shut_down_uci() { release_book(); }

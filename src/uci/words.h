@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -26,4 +27,20 @@ inline std::string_view trim_blanks(std::string_view text) {
     while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
     while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
     return text;
+}
+
+// Appends the text with its control bytes (below 32, and 127) shown as \xHH,
+// so that an echoed input line cannot break or garble an output line.
+inline void append_printable(std::string& out, std::string_view text) {
+    static const char HEX[] = "0123456789abcdef";
+    for (const char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127) {
+            out += "\\x";
+            out += HEX[byte >> 4];
+            out += HEX[byte & 15];
+        } else {
+            out += c;
+        }
+    }
 }

@@ -4,6 +4,8 @@
 // is exact up to the times and speeds, which are masked; where the output
 // depends on the time, its shape is checked.
 
+#include <algorithm>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -13,6 +15,7 @@
 #include "board/moves.h"
 #include "game/game.h"
 #include "support/engine_test.h"
+#include "uci/info.h"
 
 namespace {
 
@@ -74,6 +77,7 @@ using UciSessionTest = EngineTest;
 TEST_F(UciSessionTest, HandshakeAndReady) {
     const std::string handshake =
         "id name rookery 1.0\nid author the rookery developers\noption name OwnBook type check default true\n"
+        "option name Ponder type check default false\noption name MultiPV type spin default 1 min 1 max 16\n"
         "uciok\nreadyok\n";
     int status = -1;
     EXPECT_EQ(run_uci("uci\nisready\nquit\n", &status), handshake);
@@ -142,13 +146,53 @@ TEST_F(UciSessionTest, FixedOutputs) {
         {"book moves", "position startpos\ngo wtime 60000 btime 60000\n#wait bestmove\n"
                        "position startpos moves e2e4\ngo wtime 60000 btime 60000\n#wait bestmove\nquit\n",
          "bestmove e2e4\nbestmove d7d6\n"},
-        // A bad FEN and an illegal move are named, and the position before
-        // them stays in force.
+        // A bad FEN and an illegal move are named; go then knows no position
+        // until a position command succeeds.
         {"bad input", std::string("position fen ") + MATE_IN_ONE +
                           "\nposition fen 8/8/8 w - - 0 1\nposition startpos moves e2e4 e7e4\ngo depth 1\n"
-                          "#wait bestmove\nquit\n",
+                          "#wait bestmove\nposition fen " + MATE_IN_ONE + "\ngo depth 1\n#wait bestmove\nquit\n",
          "info string bad FEN, board: 3 ranks instead of 8; position unchanged\n"
          "info string illegal move: e7e4; position unchanged\n"
+         "info string no valid position\nbestmove 0000\n"
+         "info depth 1 score mate 1 time T nodes 2 nps N pv c7c8q\n"
+         "info depth 1 score mate 1 time T nodes 2 nps N pv c7c8q\nbestmove c7c8q\n"},
+        // Bad values of go are named, their pairs ignored; control bytes of
+        // an echoed line are escaped.
+        {"bad go values", std::string("position fen ") + MATE_IN_ONE + "\ngo depth -3 wtime abc mate\n#wait bestmove\n"
+                          "\x1b[31m\x01\nquit\n",
+         "info string bad value in go: depth -3; ignored\ninfo string bad value in go: wtime abc; ignored\n"
+         "info string bad value in go: mate without a number; ignored\n"
+         "info depth 1 score mate 1 time T nodes 2 nps N pv c7c8q\n"
+         "info depth 1 score mate 1 time T nodes 2 nps N pv c7c8q\nbestmove c7c8q\n"
+         "info string unknown command: \\x1b[31m\\x01\n"},
+        // searchmoves: only the listed legal moves.
+        {"searchmoves", std::string("position fen ") + OPENING + "\ngo depth 3 searchmoves a2a3 h2h3 e2e4\n#wait bestmove\nquit\n",
+         "info string searchmoves: e2e4 is not a legal move; left out\n"
+         "info depth 1 score cp -100 time T nodes 33 nps N pv a2a3\n"
+         "info depth 1 score cp 0 time T nodes 65 nps N pv h2h3\n"
+         "info depth 2 score cp -54 time T nodes 109 nps N pv h2h3 f8c5\n"
+         "info depth 3 score cp -1 time T nodes 358 nps N pv h2h3 f8c5 b1c3\n"
+         "info depth 3 score cp 0 time T nodes 489 nps N pv a2a3 g8f6 b1c3\n"
+         "info depth 3 score cp 0 time T nodes 489 nps N pv a2a3 g8f6 b1c3\nbestmove a2a3 ponder g8f6\n"},
+        // MultiPV 2: both lines at every depth, the first played.
+        {"multipv", std::string("setoption name MultiPV value 2\nposition fen ") + OPENING + "\ngo depth 3\n#wait bestmove\nquit\n",
+         "info depth 1 multipv 1 score cp 0 time T nodes 863 nps N pv f3g1\n"
+         "info depth 1 multipv 2 score cp 0 time T nodes 863 nps N pv a2a4\n"
+         "info depth 2 multipv 1 score cp 5 time T nodes 1278 nps N pv b1c3 f8c5\n"
+         "info depth 2 multipv 2 score cp 5 time T nodes 1278 nps N pv f1c4 g8f6\n"
+         "info depth 3 multipv 1 score cp 60 time T nodes 2652 nps N pv f1c4 g8f6 b1c3\n"
+         "info depth 3 multipv 2 score cp 52 time T nodes 2652 nps N pv b1c3 g8f6 f1c4\nbestmove f1c4 ponder g8f6\n"},
+        // go perft and d.
+        {"perft and d", "position startpos moves e2e4\ngo perft 1\nd\nquit\n",
+         "a7a6: 1\na7a5: 1\nb7b6: 1\nb7b5: 1\nc7c6: 1\nc7c5: 1\nd7d6: 1\nd7d5: 1\ne7e6: 1\ne7e5: 1\nf7f6: 1\nf7f5: 1\n"
+         "g7g6: 1\ng7g5: 1\nh7h6: 1\nh7h5: 1\nb8c6: 1\nb8a6: 1\ng8h6: 1\ng8f6: 1\nnodes 20\n"
+         "8 r n b q k b n r\n7 p p p p p p p p\n6 . . . . . . . .\n5 . . . . . . . .\n4 . . . . P . . .\n"
+         "3 . . . . . . . .\n2 P P P P . P P P\n1 R N B Q K B N R\n  a b c d e f g h\n"
+         "fen: rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1\nside to move: black\n"},
+        // A line over the limit is refused whole, between searches and during one.
+        {"long line", "position fen " + std::string(MATE_IN_ONE) + "\nposition startpos moves" +
+                          std::string(40000, ' ') + "e2e4\ngo depth 1\n#wait bestmove\nquit\n",
+         "info string line too long (40027 characters); ignored\n"
          "info depth 1 score mate 1 time T nodes 2 nps N pv c7c8q\n"
          "info depth 1 score mate 1 time T nodes 2 nps N pv c7c8q\nbestmove c7c8q\n"},
         // No legal move: bestmove 0000, also after go infinite once stopped.
@@ -189,6 +233,35 @@ TEST_F(UciSessionTest, FixedOutputs) {
         EXPECT_EQ(masked(run_uci(script.input, &status)), script.output) << script.name;
         EXPECT_EQ(status, 0) << script.name;
     }
+}
+
+// The restricted root equals the plain one when every legal move is listed:
+// the same lines, node counts and moves, position after position, in one
+// process (killers and the predicted move carry over as in a game).
+TEST_F(UciSessionTest, AllMovesListedSearchAsNone) {
+    std::ifstream data(std::string(ROOKERY_TEST_DATA) + "/perft.txt");
+    std::string plain = "setoption name OwnBook value false\n", listed = plain, line;
+    int positions = 0;
+    while (std::getline(data, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::string fen = line.substr(0, line.find(" ;"));
+        set_position(fen);
+        generate_legal_moves(white_to_move, 1);
+        std::string all;
+        for (int i = 1; i <= move_count[1]; ++i) {
+            all += ' ';
+            all += uci_move_text(move_list[1][i]);
+        }
+        for (const char* go : {"go depth 4", "go nodes 30000"}) {
+            plain += "position fen " + fen + "\n" + go + "\n#wait bestmove\n";
+            listed += "position fen " + fen + "\n" + go + " searchmoves" + all + "\n#wait bestmove\n";
+        }
+        ++positions;
+    }
+    ASSERT_GE(positions, 5);
+    const std::string expected = masked(run_uci(plain + "quit\n"));
+    EXPECT_GT(std::count(expected.begin(), expected.end(), '\n'), 10 * positions) << expected;
+    EXPECT_EQ(masked(run_uci(listed + "quit\n")), expected);
 }
 
 TEST_F(UciSessionTest, TimedSearches) {

@@ -86,6 +86,11 @@ void reset_engine_state(uint64_t seed) {
     pv_text.clear();
     thinking_printer = print_xboard_thinking;
     clock_check_hook = nullptr;
+    zero(allowed_root_moves);
+    allowed_root_count = 0;
+    multi_pv = 1;
+    ranked_line_printer = nullptr;
+    budget_start_cs = 0;
     // Driver.
     post_mode = force_mode = white_to_move = opponent_is_white = false;
     input_line.clear();

@@ -6,14 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "board/fen.h"
 #include "board/position.h"
 #include "game/game.h"
+#include "board/search_clock.h"
+#include "platform/clock.h"
 #include "platform/console.h"
+#include "search/root.h"
 #include "support/engine_test.h"
+#include "uci/go_limits.h"
+#include "uci/search_input.h"
 
 namespace {
 
@@ -36,6 +44,29 @@ protected:
     }
     std::string output;
 };
+
+std::vector<std::string> lines_of(const std::string& output) {
+    std::vector<std::string> lines;
+    std::istringstream stream(output);
+    std::string line;
+    while (std::getline(stream, line)) lines.push_back(line);
+    return lines;
+}
+
+// The first move of an info line's pv, "" when it has none.
+std::string first_pv_move(const std::string& line) {
+    const size_t at = line.find(" pv ");
+    if (at == std::string::npos) return "";
+    return line.substr(at + 4, line.find(' ', at + 4) - (at + 4));
+}
+
+std::string bestmove_of(const std::string& output) {
+    const size_t at = output.rfind("bestmove ");
+    if (at == std::string::npos) return "";
+    return output.substr(at + 9, output.find_first_of(" \n", at + 9) - (at + 9));
+}
+
+const char* const OPENING = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
 
 int filled_entries(const BoardImage (&hist)[HISTORY_SIZE + 1]) {
     int n = 0;
@@ -172,7 +203,8 @@ TEST_F(UciTest, BadInputLeavesThePreviousGame) {
 TEST_F(UciTest, CommandsAndOptions) {
     EXPECT_EQ(run("uci"),
               "id name rookery 1.0\nid author the rookery developers\n"
-              "option name OwnBook type check default true\nuciok\n");
+              "option name OwnBook type check default true\noption name Ponder type check default false\n"
+              "option name MultiPV type spin default 1 min 1 max 16\nuciok\n");
     EXPECT_EQ(run("isready"), "readyok\n");
     EXPECT_EQ(run("  \t "), "");
     EXPECT_EQ(run("stop"), "");
@@ -182,6 +214,19 @@ TEST_F(UciTest, CommandsAndOptions) {
     EXPECT_EQ(run("setoption name Hash value 16"), "info string unknown option: Hash\n");
     EXPECT_EQ(run("setoption name ownbook value maybe"), "info string OwnBook takes true or false\n");
     EXPECT_EQ(run("setoption value true"), "info string setoption needs a name\n");
+    EXPECT_EQ(run("setoption name Ponder value true"), "");
+    EXPECT_EQ(run("setoption name Ponder value 1"), "info string Ponder takes true or false\n");
+    EXPECT_EQ(run("setoption name MultiPV value 16"), "");
+    EXPECT_EQ(multi_pv, 16);
+    for (const char* bad : {"0", "17", "-1", "3x", "", "99999999999"}) {
+        EXPECT_EQ(run(std::string("setoption name multipv value ") + bad),
+                  "info string MultiPV takes a number from 1 to 16\n")
+            << bad;
+        EXPECT_EQ(multi_pv, 16) << bad;
+    }
+    EXPECT_EQ(run("setoption name MultiPV value 1"), "");
+    // Control bytes of an echoed line are shown escaped.
+    EXPECT_EQ(run(std::string("xy\x01\x1b[2J\x7f") + "z"), "info string unknown command: xy\\x01\\x1b[2J\\x7fz\n");
     EXPECT_FALSE(handle_uci_line("quit"));
 }
 
@@ -203,6 +248,243 @@ TEST_F(UciTest, BookAndSearch) {
               "info depth 1 score mate 1 time T nodes 2 nps N pv c7c8q\n"
               "info depth 1 score mate 1 time T nodes 2 nps N pv c7c8q\n"
               "bestmove c7c8q\n");
+}
+
+// Every pv and the bestmove start with one of the listed legal moves; the
+// illegal ones are named and left out, and with none legal every move is
+// searched. A single allowed move gets the two iterations of a single legal
+// move.
+TEST_F(UciTest, SearchMoves) {
+    const struct {
+        const char* go;
+        std::vector<std::string> allowed;  // empty: any legal move
+        std::vector<std::string> notes;
+    } cases[] = {
+        {"go depth 3 searchmoves a2a3 h2h3", {"a2a3", "h2h3"}, {}},
+        {"go searchmoves a2a3 e2e5 f1b5 depth 3", {"a2a3", "f1b5"},
+         {"info string searchmoves: e2e5 is not a legal move; left out"}},
+        {"go depth 2 searchmoves e2e5 e1g1 xyz", {},
+         {"info string searchmoves: e2e5 is not a legal move; left out",
+          "info string searchmoves: e1g1 is not a legal move; left out",
+          "info string searchmoves: xyz is not a legal move; left out",
+          "info string searchmoves: no legal move given; all moves searched"}},
+        {"go depth 6 searchmoves h2h3", {"h2h3"}, {}},
+    };
+    for (const auto& c : cases) {
+        run(std::string("position fen ") + OPENING);
+        const std::vector<std::string> lines = lines_of(run(c.go));
+        size_t k = 0;
+        int deepest = 0;
+        for (const std::string& line : lines) {
+            if (line.rfind("info string", 0) == 0) {
+                ASSERT_LT(k, c.notes.size()) << c.go << ": " << line;
+                EXPECT_EQ(line, c.notes[k++]) << c.go;
+                continue;
+            }
+            const std::string move =
+                line.rfind("bestmove ", 0) == 0 ? line.substr(9, line.find(' ', 9) - 9) : first_pv_move(line);
+            ASSERT_FALSE(move.empty()) << c.go << ": " << line;
+            if (line.rfind("info depth ", 0) == 0) deepest = std::max(deepest, std::stoi(line.substr(11)));
+            if (!c.allowed.empty()) {
+                EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), move), c.allowed.end()) << c.go << ": " << line;
+            }
+            EXPECT_TRUE(is_legal_move_text(move, OPENING)) << c.go << ": " << line;
+        }
+        EXPECT_EQ(k, c.notes.size()) << c.go;
+        if (c.allowed.size() == 1) {
+            EXPECT_EQ(deepest, 2) << c.go;
+        }
+        EXPECT_EQ(allowed_root_count, 0) << "the restriction ends with its search: " << c.go;
+    }
+    // An under-promotion is no move the search makes.
+    run("position fen 1n5k/P7/8/8/8/8/8/K7 w - - 0 1");
+    const std::string promoting = run("go depth 2 searchmoves a7a8n a7b8q");
+    EXPECT_NE(promoting.find("info string searchmoves: a7a8n: the engine promotes only to a queen; left out\n"),
+              std::string::npos)
+        << promoting;
+    EXPECT_EQ(bestmove_of(promoting), "a7b8q") << promoting;
+}
+
+// With MultiPV N, each depth prints N lines numbered 1..N with distinct first
+// moves, best first, and the engine plays the first line of the last depth.
+// Fewer legal moves than N: one line each.
+TEST_F(UciTest, MultiPvLines) {
+    const struct {
+        const char* fen;
+        int lines;
+        int expected_lines;
+        const char* go;
+    } cases[] = {
+        {OPENING, 3, 3, "go depth 4"},
+        {OPENING, 5, 5, "go depth 3"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 4, 4, "go nodes 20000"},
+        {"7k/8/8/8/8/8/8/K7 w - - 0 1", 8, 3, "go depth 3"},
+        // A mate in one ends the search after its iteration, every line scored.
+        {"k7/2P5/1K6/8/8/8/8/8 w - - 0 1", 3, 3, "go depth 5"},
+    };
+    for (const auto& c : cases) {
+        run(std::string("setoption name MultiPV value ") + std::to_string(c.lines));
+        run(std::string("position fen ") + c.fen);
+        const std::string out = run(c.go);
+        const std::vector<std::string> lines = lines_of(out);
+        ASSERT_GE(lines.size(), static_cast<size_t>(c.expected_lines + 1)) << out;
+        const std::regex ranked("info depth (\\d+) multipv (\\d+) score (cp|mate) (-?\\d+) time \\d+ nodes \\d+ nps \\d+ pv .*");
+        int depth = 0;
+        std::vector<std::string> firsts;
+        int previous = 0;
+        std::string last_first;
+        for (size_t i = 0; i + 1 < lines.size(); ++i) {
+            std::smatch m;
+            ASSERT_TRUE(std::regex_match(lines[i], m, ranked)) << lines[i];
+            const int line_depth = std::stoi(m[1]), rank = std::stoi(m[2]);
+            // Mates rank above every centipawn score, nearer ones higher.
+            const int mate = m[3] == "mate" ? std::stoi(m[4]) : 0;
+            const int value = mate > 0 ? 100000 - mate : mate < 0 ? -100000 - mate : std::stoi(m[4]);
+            EXPECT_EQ(rank, static_cast<int>(i % c.expected_lines) + 1) << out;
+            if (rank == 1) {
+                EXPECT_EQ(line_depth, depth + 1) << out;
+                depth = line_depth;
+                firsts.clear();
+                last_first = first_pv_move(lines[i]);
+            } else {
+                EXPECT_EQ(line_depth, depth) << out;
+                EXPECT_LE(value, previous) << "best first: " << out;
+            }
+            previous = value;
+            const std::string first = first_pv_move(lines[i]);
+            EXPECT_EQ(std::find(firsts.begin(), firsts.end(), first), firsts.end()) << out;
+            EXPECT_TRUE(is_legal_move_text(first, c.fen)) << lines[i];
+            firsts.push_back(first);
+        }
+        EXPECT_EQ(bestmove_of(out), last_first) << out;
+    }
+}
+
+// A refused position command leaves the engine without a position for go
+// until a position command succeeds.
+TEST_F(UciTest, RefusedPositionState) {
+    run("setoption name OwnBook value false");
+    const std::string none = "info string no valid position\nbestmove 0000\n";
+    for (const char* refused : {"position fen 8/8/8 w - - 0 1", "position startpos moves e2e5", "position",
+                                "position startpos e2e4"}) {
+        run("position startpos");
+        EXPECT_NE(bestmove_of(run("go depth 1")), "0000");
+        EXPECT_NE(run(refused), "") << refused;
+        EXPECT_EQ(run("go depth 1"), none) << refused;
+        EXPECT_EQ(run("go infinite"), none) << refused;
+        EXPECT_EQ(run("go perft 1"), "info string no valid position\n") << refused;
+        EXPECT_EQ(run("ucinewgame"), "");
+        EXPECT_EQ(run("go depth 1"), none) << refused;
+    }
+    run("position startpos moves e2e4");
+    EXPECT_TRUE(is_legal_move_text(bestmove_of(run("go depth 1")),
+                                   "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"));
+}
+
+// Bad values of go are named and their pairs left out; the search goes on as
+// without them.
+TEST_F(UciTest, BadGoValues) {
+    run("position fen k7/2P5/1K6/8/8/8/8/8 w - - 0 1");
+    const std::string out = run("go depth abc nodes -1 mate 0 wtime x btime 1e3 movestogo 0 winc -5 depth");
+    EXPECT_EQ(out.substr(0, out.find("info depth")),
+              "info string bad value in go: depth abc; ignored\n"
+              "info string bad value in go: nodes -1; ignored\n"
+              "info string bad value in go: mate 0; ignored\n"
+              "info string bad value in go: wtime x; ignored\n"
+              "info string bad value in go: btime 1e3; ignored\n"
+              "info string bad value in go: movestogo 0; ignored\n"
+              "info string bad value in go: winc -5; ignored\n"
+              "info string bad value in go: depth without a number; ignored\n");
+    EXPECT_EQ(bestmove_of(out), "c7c8q");
+}
+
+// A line beyond the limit is refused whole, the position kept; a position
+// line of a 600-move game fits.
+TEST_F(UciTest, LongLines) {
+    std::string moves;
+    for (int i = 0; i < 300; ++i) moves += " g1f3 g8f6 f3g1 f6g8";
+    std::string too_long = "position startpos moves e2e4";
+    while (too_long.size() <= UCI_LINE_LIMIT) too_long += " e7e5 g1f3";
+    const std::string input = "setoption name OwnBook value false\nposition startpos moves" + moves + "\n" + too_long +
+                              "\r\nd\n";
+    output.clear();
+    console_use_strings(input, &output);
+    run_uci_loop();
+    console_use_strings("", &output);
+    EXPECT_EQ(game_ply, 1200);
+    EXPECT_EQ(output,
+              "info string line too long (" + std::to_string(too_long.size()) + " characters); ignored\n"
+              "8 r n b q k b n r\n7 p p p p p p p p\n6 . . . . . . . .\n5 . . . . . . . .\n"
+              "4 . . . . . . . .\n3 . . . . . . . .\n2 P P P P P P P P\n1 R N B Q K B N R\n  a b c d e f g h\n"
+              "fen: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 1200 601\nside to move: white\n");
+}
+
+// go perft N prints the count of every legal move and the total; d prints
+// the board, its FEN and the side to move.
+TEST_F(UciTest, PerftAndDiagram) {
+    run("position startpos");
+    const std::vector<std::string> counts = lines_of(run("go perft 3"));
+    ASSERT_EQ(counts.size(), 21u);
+    EXPECT_EQ(counts[0], "a2a3: 380");
+    EXPECT_EQ(counts.back(), "nodes 8902");
+    run("position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    EXPECT_EQ(lines_of(run("go perft 2")).back(), "nodes 2039");
+    // Promotions carry their letter (the engine counts queens only).
+    run("position fen 1n5k/P7/8/8/8/8/8/K7 w - - 0 1");
+    EXPECT_EQ(run("go perft 1"), "a7b8q: 1\na7a8q: 1\na1b2: 1\na1b1: 1\na1a2: 1\nnodes 5\n");
+    for (const char* bad : {"go perft", "go perft 0", "go perft 9", "go perft x"})
+        EXPECT_EQ(run(bad), "info string go perft takes a depth from 1 to 8\n") << bad;
+
+    run("position startpos moves e2e4 e7e5 e1e2 e8e7");
+    EXPECT_EQ(run("d"),
+              "8 r n b q . b n r\n7 p p p p k p p p\n6 . . . . . . . .\n5 . . . . p . . .\n"
+              "4 . . . . P . . .\n3 . . . . . . . .\n2 P P P P K P P P\n1 R N B Q . B N R\n  a b c d e f g h\n"
+              "fen: rnbq1bnr/ppppkppp/8/4p3/4P3/8/PPPPKPPP/RNBQ1BNR w - - 2 3\nside to move: white\n");
+    run("position startpos moves e2e4");
+    EXPECT_NE(run("d").find("fen: rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1\n"), std::string::npos);
+}
+
+// A clock that moves one centisecond at every reading, so that budgets are
+// counted in clock checks.
+uint32_t fake_cs = 0;
+ClockReading step_clock() {
+    ++fake_cs;
+    return {0, 0, static_cast<uint16_t>(fake_cs / 100 % 60), static_cast<uint16_t>(fake_cs % 100)};
+}
+
+// ponderhit turns the ponder search into an ordinary one with the budget of
+// its go line, counted from the ponderhit; stop answers a ponder search at
+// once, and a ponder search that ended by itself waits for ponderhit.
+TEST_F(UciTest, PonderHit) {
+    set_clock_source(step_clock);
+    run(std::string("position fen ") + OPENING);
+    output.clear();
+    console_use_strings("ponderhit\n", &output);
+    EXPECT_TRUE(handle_uci_line("go ponder wtime 60000 btime 60000"));
+    EXPECT_GT(budget_start_cs, 0);
+    EXPECT_EQ(budget_cs - budget_start_cs, 166);  // a 36th of 60 s
+    EXPECT_GE(elapsed_cs - budget_start_cs, 166 * 4 / 5);
+    EXPECT_TRUE(is_legal_move_text(bestmove_of(output), OPENING)) << output;
+
+    // The same go line without ponder: the budget from the start.
+    run(std::string("position fen ") + OPENING);
+    run("go wtime 60000 btime 60000");
+    EXPECT_EQ(budget_start_cs, 0);
+    EXPECT_EQ(budget_cs, 166);
+
+    // movetime after ponderhit: no budget of the search's own.
+    run(std::string("position fen ") + OPENING);
+    console_use_strings("ponderhit\n", &output);
+    EXPECT_TRUE(handle_uci_line("go ponder movetime 50 depth 3"));
+    EXPECT_EQ(budget_cs - budget_start_cs, UNBOUNDED_BUDGET_CS);
+
+    // A finished ponder search: the bestmove waits for ponderhit.
+    run("position fen k7/2P5/1K6/8/8/8/8/8 w - - 0 1");
+    output.clear();
+    console_use_strings("isready\nponderhit\n", &output);
+    EXPECT_TRUE(handle_uci_line("go ponder wtime 1000 btime 1000"));
+    EXPECT_EQ(output.substr(output.find("readyok")), "readyok\nbestmove c7c8q\n");
+    set_clock_source(nullptr);
 }
 
 }  // namespace

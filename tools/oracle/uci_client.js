@@ -3,10 +3,20 @@
 // way a chess interface drives it: the handshake and its options, a whole
 // game against a random mover from a set-up position (the game sent from its
 // FEN before every search, the clocks kept here and sent with every `go`),
-// then analysis: `go depth` on a few positions, and `go infinite` ended by
-// `stop`. Every bestmove, ponder move and pv is checked by chess.js.
+// then analysis: `go depth` on a few positions, `go infinite` ended by
+// `stop`, `searchmoves`, and MultiPV 3 (every line of every depth replayed by
+// chess.js, numbered 1 to 3, best first, the bestmove the first line's). Last,
+// clocked games of the engine against itself with pondering on in both
+// processes: after each bestmove with a ponder move the engine ponders on it
+// (`go ponder` with the clocks), and gets `ponderhit` when the other side
+// plays that move, `stop` (its bestmove thrown away) and a new `go` when it
+// does not. The clock of a side runs, as an interface runs it, from the
+// ponderhit or the go to the bestmove. The ponder hit rate and the time losses are
+// printed (PONDER_TRACE=1 in the environment prints every move of them with
+// how it was found and the time it took). Every bestmove, ponder move and pv
+// is checked by chess.js.
 //
-// usage: node uci_client.js ENGINE_UCI [SEED=1]
+// usage: node uci_client.js ENGINE_UCI [SEED=1] [PONDER_GAMES=1] [PONDER_PLIES=60] [CLOCK_MS=10000]
 // ENGINE_UCI is a command that starts the engine in its UCI mode with no
 // arguments (node-uci passes none), such as rookery-uci. Exit status 0 when
 // every check held.
@@ -16,9 +26,10 @@ const { Chess } = require('chess.js');
 const { Engine } = require('node-uci');
 const { generator, playUci } = require('./engine');
 
-const [enginePath, seedText = '1'] = process.argv.slice(2);
+const [enginePath, seedText = '1', ponderGamesText = '1', ponderPliesText = '60', clockText = '10000'] =
+  process.argv.slice(2);
 if (!enginePath) {
-  console.error('usage: node uci_client.js ENGINE_UCI [SEED=1]');
+  console.error('usage: node uci_client.js ENGINE_UCI [SEED=1] [PONDER_GAMES=1] [PONDER_PLIES=60] [CLOCK_MS=10000]');
   process.exit(2);
 }
 const random = generator(Number(seedText) >>> 0);
@@ -163,6 +174,147 @@ async function analyseUntilStopped(engine) {
   await within(engine.isready(), 'isready after stop');
 }
 
+// searchmoves: the bestmove and the first move of every pv among the moves
+// listed (node-uci puts searchmoves first on the go line).
+async function analyseSearchMoves(engine) {
+  const fen = 'r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3';
+  const listed = ['a2a3', 'h2h3', 'd2d3'];
+  await within(engine.ucinewgame(), 'ucinewgame');
+  await within(engine.position(fen), 'position');
+  const result = await within(engine.go({ searchmoves: listed, depth: 4 }), 'go searchmoves');
+  checkResult(result, fen, 'go searchmoves');
+  check(listed.includes(result.bestmove), `searchmoves: bestmove ${result.bestmove} among ${listed}`);
+  for (const info of result.info) {
+    if (info.pv) check(listed.includes(info.pv.split(' ')[0]), `searchmoves: pv ${info.pv} starts with a listed move`);
+  }
+}
+
+// MultiPV 3: at every depth three lines numbered 1, 2, 3 with different first
+// moves, scores best first, every pv legal; the bestmove is line 1's first
+// move at the last depth.
+async function analyseMultiPv(engine) {
+  const cases = [
+    'r2q1rk1/ppp2ppp/2np1n2/2b1p1B1/2B1P1b1/2NP1N2/PPP2PPP/R2Q1RK1 w - - 0 8',
+    '8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1',
+    'r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1',
+  ];
+  const value = (score) => (score.unit === 'mate' ? (score.value > 0 ? 100000 - score.value : -100000 - score.value) : score.value);
+  await within(engine.setoption('MultiPV', 3), 'setoption MultiPV 3');
+  for (const fen of cases) {
+    await within(engine.ucinewgame(), 'ucinewgame');
+    await within(engine.position(fen), 'position');
+    const result = await within(engine.go({ depth: 4 }), 'go depth 4, MultiPV 3');
+    checkResult(result, fen, 'MultiPV 3');
+    const lines = result.info.filter((i) => i.pv);
+    check(lines.length > 0 && lines.every((i) => i.multipv >= 1 && i.multipv <= 3), `MultiPV 3 on ${fen}: every line numbered 1..3`);
+    const depths = [...new Set(lines.map((i) => i.depth))];
+    for (const depth of depths) {
+      const atDepth = lines.filter((i) => i.depth === depth);
+      check(atDepth.map((i) => i.multipv).join() === '1,2,3', `MultiPV 3 on ${fen}, depth ${depth}: lines 1, 2, 3 in order (${atDepth.map((i) => i.multipv)})`);
+      const firsts = atDepth.map((i) => i.pv.split(' ')[0]);
+      check(new Set(firsts).size === firsts.length, `MultiPV 3 on ${fen}, depth ${depth}: different first moves ${firsts}`);
+      for (let k = 1; k < atDepth.length; k++) {
+        check(value(atDepth[k].score) <= value(atDepth[k - 1].score), `MultiPV 3 on ${fen}, depth ${depth}: best first (${JSON.stringify(atDepth.map((i) => i.score))})`);
+      }
+    }
+    const lastFirst = lines.filter((i) => i.depth === depths[depths.length - 1] && i.multipv === 1)[0];
+    check(lastFirst && lastFirst.pv.split(' ')[0] === result.bestmove, `MultiPV 3 on ${fen}: bestmove ${result.bestmove} is line 1's`);
+  }
+  await within(engine.setoption('MultiPV', 1), 'setoption MultiPV 1');
+}
+
+// Games of the engine against itself, both processes pondering. Returns the
+// counts for the summary.
+async function playPonderGames(games, maxPlies, clockMs) {
+  const totals = { predictions: 0, hits: 0, timeLosses: 0, moves: 0 };
+  for (let g = 0; g < games; g++) {
+    const sides = { w: new Engine(enginePath), b: new Engine(enginePath) };
+    try {
+      for (const side of ['w', 'b']) {
+        await within(sides[side].init(), 'uci');
+        const ponder = sides[side].options.get('Ponder');
+        check(ponder && ponder.type === 'check' && ponder.default === false, `option Ponder, a check defaulting to false: ${JSON.stringify(ponder)}`);
+        await within(sides[side].setoption('Ponder', 'true'), 'setoption Ponder');
+        await within(sides[side].setoption('OwnBook', 'false'), 'setoption OwnBook');
+        await within(sides[side].ucinewgame(), 'ucinewgame');
+      }
+      const startFen = randomStartFen();
+      const chess = new Chess(startFen);
+      const moves = [];
+      const left = { w: clockMs, b: clockMs };
+      const inc = 100;
+      const pending = { w: null, b: null };  // { move, promise } of a ponder search
+      while (!chess.isGameOver() && moves.length < maxPlies) {
+        const side = chess.turn();
+        const engine = sides[side];
+        const fen = chess.fen();
+        let result = null;
+        let how = 'searched';
+        let clockFrom = 0;
+        const last = moves[moves.length - 1];
+        if (pending[side]) {
+          totals.predictions++;
+          how = 'miss';
+          if (pending[side].move === last) {
+            how = 'hit';
+            totals.hits++;
+            clockFrom = performance.now();
+            engine.write('ponderhit');
+            result = await within(pending[side].promise, 'bestmove after ponderhit');
+          } else {
+            engine.write('stop');
+            const thrown = await within(pending[side].promise, 'bestmove after stop');
+            const ponderedFen = pending[side].fen;
+            checkResult(thrown, ponderedFen, `stopped ponder search, move ${moves.length + 1}`);
+          }
+          pending[side] = null;
+        }
+        if (!result) {
+          await within(engine.position(startFen, moves), 'position');
+          clockFrom = performance.now();
+          result = await within(engine.go({ wtime: Math.max(left.w, 0), btime: Math.max(left.b, 0), winc: inc, binc: inc }), 'go with clocks');
+        }
+        const used = Math.round(performance.now() - clockFrom);
+        if (process.env.PONDER_TRACE) console.log(`${moves.length + 1} ${side} ${how} ${used} ms, left ${left[side]}`);
+        left[side] -= used;
+        checkResult(result, fen, `ponder game move ${moves.length + 1}`);
+        if (left[side] < 0) {
+          totals.timeLosses++;
+          check(false, `ponder game move ${moves.length + 1}: the clock of ${side} stays above 0 (${left[side]} ms)`);
+        }
+        left[side] += inc;
+        totals.moves++;
+        if (!playUci(chess, result.bestmove)) break;
+        moves.push(result.bestmove);
+        // Ponder on the expected reply, on the clocks as they stand.
+        if (result.ponder && !chess.isGameOver()) {
+          const probe = new Chess(chess.fen());
+          if (playUci(probe, result.ponder) && !probe.isGameOver()) {
+            await within(engine.position(startFen, [...moves, result.ponder]), 'position to ponder on');
+            pending[side] = {
+              move: result.ponder,
+              fen: probe.fen(),
+              promise: engine.go({ ponder: true, wtime: Math.max(left.w, 0), btime: Math.max(left.b, 0), winc: inc, binc: inc }),
+            };
+          }
+        }
+      }
+      for (const side of ['w', 'b']) {
+        if (pending[side]) {
+          sides[side].write('stop');
+          await within(pending[side].promise, 'bestmove after the last stop');
+        }
+      }
+      console.log(`ponder game ${g + 1} from ${startFen}: ${moves.length} plies, clocks ${left.w} / ${left.b} ms`);
+    } finally {
+      for (const side of ['w', 'b']) {
+        if (sides[side].proc) await within(sides[side].quit(), 'quit');
+      }
+    }
+  }
+  return totals;
+}
+
 (async () => {
   const engine = new Engine(enginePath);
   try {
@@ -172,10 +324,19 @@ async function analyseUntilStopped(engine) {
     await playGame(engine, 'b');
     await analyseToDepth(engine);
     await analyseUntilStopped(engine);
+    await analyseSearchMoves(engine);
+    await analyseMultiPv(engine);
     const exited = new Promise((resolve) => engine.proc.once('exit', (code, signal) => resolve({ code, signal })));
     await within(engine.quit(), 'quit');
     const { code, signal } = await exited;
     check(code === 0, `exit status 0 after quit (status ${code}, signal ${signal})`);
+    const games = Number(ponderGamesText);
+    if (games > 0) {
+      const t = await playPonderGames(games, Number(ponderPliesText), Number(clockText));
+      const rate = t.predictions ? ((100 * t.hits) / t.predictions).toFixed(1) : '0.0';
+      console.log(`pondering: ${t.hits} ponder hits of ${t.predictions} predictions (${rate} %), ${t.timeLosses} time losses in ${t.moves} moves`);
+      check(t.predictions > 0, 'the engines pondered');
+    }
   } catch (e) {
     failures++;
     console.log(`FAIL: ${e.stack || e}`);

@@ -1,0 +1,122 @@
+#!/usr/bin/env node
+// Differential run of two engine builds: the same command scripts through
+// both, every line compared, with the times and speeds masked. Used to show
+// that a change leaves the default search as it was (MultiPV 1, no
+// searchmoves): run it with the build before the change and the build after.
+//
+// UCI: POSITIONS random positions (a random number of random moves from the
+// initial position, checked over by chess.js), sent as `position fen` or, in
+// every fourth, as `position startpos moves ...` (the book then answers while
+// it can), each searched with `go depth 3`, `go depth 4`, `go nodes 20000`
+// and `go mate 2` in turn, in one process per build (killers and the
+// predicted move carry over alike). xboard: the same positions' move lists
+// entered in force mode, then `sd 3`, `post` and `go`, one process per game;
+// the thinking lines' centiseconds are masked.
+//
+// usage: node uci_differential.js ENGINE_A ENGINE_B [POSITIONS=200] [SEED=1]
+// Both are started as `ENGINE --seed 1` (with --uci for the UCI part). Exit
+// status 0 when every line is the same; the first differences are printed.
+'use strict';
+
+const { spawn, spawnSync } = require('child_process');
+const { Chess } = require('chess.js');
+const { generator } = require('./engine');
+
+const [engineA, engineB, positionsText = '200', seedText = '1'] = process.argv.slice(2);
+if (!engineA || !engineB) {
+  console.error('usage: node uci_differential.js ENGINE_A ENGINE_B [POSITIONS=200] [SEED=1]');
+  process.exit(2);
+}
+const random = generator(Number(seedText) >>> 0);
+
+function randomGame() {
+  for (;;) {
+    const chess = new Chess();
+    const plies = 2 + Math.floor(random() * 60);
+    const moves = [];
+    for (let i = 0; i < plies && !chess.isGameOver(); i++) {
+      const legal = chess.moves({ verbose: true });
+      const m = legal[Math.floor(random() * legal.length)];
+      chess.move(m);
+      moves.push(m.from + m.to + (m.promotion || ''));
+    }
+    if (!chess.isGameOver()) return { fen: chess.fen(), moves };
+  }
+}
+
+const games = [];
+for (let i = 0; i < Number(positionsText); i++) games.push(randomGame());
+
+// The xboard mode reads nothing while it thinks: a whole script at once.
+function run(binary, args, script) {
+  const r = spawnSync(binary, args, { input: script, maxBuffer: 1 << 28 });
+  return r.stdout.toString();
+}
+
+// The UCI mode reads while it thinks: each go waits for its bestmove before
+// the next line is sent, as an interface does.
+function runUci(binary, commands) {
+  return new Promise((resolve) => {
+    const proc = spawn(binary, ['--uci', '--seed', '1']);
+    let out = '';
+    let next = 0;
+    const sendUntilGo = () => {
+      while (next < commands.length) {
+        const line = commands[next++];
+        proc.stdin.write(`${line}\n`);
+        if (line.startsWith('go')) return;
+      }
+      proc.stdin.end('quit\n');
+    };
+    let pending = '';
+    proc.stdout.on('data', (data) => {
+      out += data;
+      pending += data;
+      for (let at = pending.indexOf('\n'); at >= 0; at = pending.indexOf('\n')) {
+        const line = pending.slice(0, at);
+        pending = pending.slice(at + 1);
+        if (line.startsWith('bestmove')) sendUntilGo();
+      }
+    });
+    proc.on('close', () => resolve(out));
+    sendUntilGo();
+  });
+}
+
+const GOS = ['go depth 3', 'go depth 4', 'go nodes 20000', 'go mate 2'];
+const uciCommands = [];
+games.forEach((g, i) => {
+  uciCommands.push(i % 4 === 3 ? `position startpos moves ${g.moves.join(' ')}` : `position fen ${g.fen}`);
+  uciCommands.push(GOS[i % GOS.length]);
+});
+
+function masked(text) {
+  return text.replace(/time \d+ nodes (\d+) nps \d+/g, 'time T nodes $1 nps N');
+}
+
+function compare(what, a, b) {
+  const la = a.split('\n');
+  const lb = b.split('\n');
+  let differences = 0;
+  for (let i = 0; i < Math.max(la.length, lb.length); i++) {
+    if (la[i] === lb[i]) continue;
+    if (differences++ < 5) console.log(`${what}, line ${i + 1}:\n  A: ${la[i]}\n  B: ${lb[i]}`);
+  }
+  console.log(`${what}: ${la.length} lines, ${differences} different`);
+  return differences;
+}
+
+(async () => {
+let differences = compare('UCI', masked(await runUci(engineA, uciCommands)), masked(await runUci(engineB, uciCommands)));
+
+let xboardA = '';
+let xboardB = '';
+games.forEach((g) => {
+  const script = `new\nforce\n${g.moves.join('\n')}\nsd 3\npost\ngo\nquit\n`;
+  const mask = (text) => text.replace(/^(\d+ -?\d+ )\d+ /gm, '$1T ');
+  xboardA += mask(run(engineA, ['--seed', '1'], script));
+  xboardB += mask(run(engineB, ['--seed', '1'], script));
+});
+differences += compare('xboard', xboardA, xboardB);
+process.exit(differences === 0 ? 0 : 1);
+})();
