@@ -14,6 +14,7 @@
 #include "game/game.h"
 #include "platform/console.h"
 #include "support/engine_test.h"
+#include "version.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ TEST_F(UciTest, BadInputLeavesThePreviousGame) {
 
 TEST_F(UciTest, CommandsAndOptions) {
     EXPECT_EQ(run("uci"),
-              "id name rookery 1.0\nid author the rookery developers\n"
+              "id name rookery " + std::string(ENGINE_VERSION) + "\nid author the rookery developers\n"
               "option name OwnBook type check default true\nuciok\n");
     EXPECT_EQ(run("isready"), "readyok\n");
     EXPECT_EQ(run("  \t "), "");
