@@ -27,6 +27,12 @@ if $tests; then
   command -v x86_64-w64-mingw32-g++-posix >/dev/null || apt_need+=(g++-mingw-w64-x86-64-posix)
   command -v wine >/dev/null || apt_need+=(wine)
   [ -x /usr/lib/wine/wine64 ] || apt_need+=(wine64)
+  # The release (tools/release.sh) and its tests: the Debian package's
+  # dependencies (dpkg-shlibdeps, file) and Debian's package checker.
+  command -v dpkg-shlibdeps >/dev/null || apt_need+=(dpkg-dev)
+  command -v file >/dev/null || apt_need+=(file)
+  command -v lintian >/dev/null || apt_need+=(lintian)
+  command -v git >/dev/null || apt_need+=(git)
 fi
 
 if [ ${#apt_need[@]} -gt 0 ]; then
