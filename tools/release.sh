@@ -24,6 +24,10 @@
 # same on every run and the optimised code is the same. ROOKERY_RELEASE_PGO=0
 # builds without it.
 set -euo pipefail
+
+# The whole script is one function, read by bash before it runs, so that a
+# change to this file during a release does not reach the running one.
+main() {
 umask 022
 export LC_ALL=C TZ=UTC
 cd "$(dirname "$0")/.."
@@ -43,8 +47,10 @@ trap 'rm -rf "$work"' EXIT
 src=$work/src
 mkdir "$src"
 git archive --format=tar HEAD | tar -x -C "$src"
-# Every path below $work reads as /rookery in the objects.
-flags="-ffile-prefix-map=$work=/rookery"
+# Every path below $work reads as /rookery in the objects. Given through
+# the environment, these flags join those of the presets and toolchains.
+export CXXFLAGS="-ffile-prefix-map=$work=/rookery"
+unset LDFLAGS
 step() { echo "== $*"; }
 
 # Files as they go into an archive: dated by the commit.
@@ -57,8 +63,7 @@ tar_tree() {  # tar_tree ARCHIVE.tar.gz FOLDER
 # ---- Linux: both commands, the tarball and the Debian package ---------------
 step "Linux build"
 linux=$work/linux
-linux_args=(-DROOKERY_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games
-            "-DCMAKE_CXX_FLAGS=$flags")
+linux_args=(-DROOKERY_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games)
 if [ "${ROOKERY_RELEASE_PGO:-1}" = 1 ]; then
   nice "$src/tools/build_pgo.sh" "$linux" "${linux_args[@]}" >/dev/null
 else
@@ -87,8 +92,8 @@ cp "$linux/rookery_${version}_amd64.deb" "$out/"
 # ---- Windows: the zip ------------------------------------------------------
 if command -v x86_64-w64-mingw32-g++-posix >/dev/null || command -v x86_64-w64-mingw32-g++ >/dev/null; then
   step "Windows build"
-  (cd "$src" && cmake --preset windows -DROOKERY_TOOLS=OFF "-DCMAKE_CXX_FLAGS=$flags" \
-      "-DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Wl,--no-insert-timestamp" >/dev/null && nice cmake --build --preset windows >/dev/null)
+  (cd "$src" && LDFLAGS=-Wl,--no-insert-timestamp cmake --preset windows -DROOKERY_TOOLS=OFF >/dev/null &&
+      nice cmake --build --preset windows >/dev/null)
   name=rookery-$version-windows-x86_64
   folder=$work/$name
   cmake --install "$src/build-windows" --prefix "$folder" --strip >/dev/null
@@ -102,9 +107,19 @@ fi
 # ---- Web: the npm package and the static page --------------------------------
 if (cd "$src" && cmake --list-presets 2>/dev/null | grep -q '"web"'); then
   step "Web build"
-  (cd "$src" && cmake --preset web >/dev/null && nice cmake --build --preset web >/dev/null)
+  (cd "$src" && cmake --preset web >/dev/null &&
+      if cmake --list-presets=build 2>/dev/null | grep -q '"web"'; then
+        nice cmake --build --preset web >/dev/null
+      else
+        nice cmake --build build-web -j2 >/dev/null
+      fi)
   package=$src/build-web/package
   site=$src/build-web/site
+  package_version=$(node -p "require('$package/package.json').version")
+  if [ "$package_version" != "$version" ]; then
+    echo "release.sh: the web package says version $package_version, the project $version" >&2
+    exit 1
+  fi
   [ -e "$package/LICENSE" ] || cp "$src/LICENSE" "$package/"
   touch_tree "$package"
   (cd "$work" && npm pack --silent "$package" >"$work/npm-pack.txt")
@@ -123,3 +138,6 @@ fi
 step "Checksums"
 (cd "$out" && sha256sum rookery* >SHA256SUMS && cat SHA256SUMS)
 echo "release $version of commit $(git rev-parse --short HEAD) in ${out#"$repo"/}"
+}
+
+main "$@"
