@@ -16,7 +16,7 @@
 # and whenever they run. The tree is a fresh export of the commit in a
 # temporary folder; SOURCE_DATE_EPOCH is the commit's time and dates every
 # file; -ffile-prefix-map takes the folder out of the objects; the Windows
-# linker writes no time stamp; archives list their members sorted, with
+# linker stamps the commit's time; archives list their members sorted, with
 # fixed owners and modes, and gzip writes no name or time.
 #
 # The Linux commands are the profile-guided build (tools/build_pgo.sh): its
