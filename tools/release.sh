@@ -121,6 +121,7 @@ if (cd "$src" && cmake --list-presets 2>/dev/null | grep -q '"web"'); then
     exit 1
   fi
   [ -e "$package/LICENSE" ] || cp "$src/LICENSE" "$package/"
+  ls "$package" | grep -qi '^readme' || echo "release.sh: warning: the npm package has no README" >&2
   touch_tree "$package"
   (cd "$work" && npm pack --silent "$package" >"$work/npm-pack.txt")
   mv "$work/$(tail -n 1 "$work/npm-pack.txt")" "$out/rookery-web-$version.tgz"
