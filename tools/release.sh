@@ -19,10 +19,11 @@
 # linker stamps the commit's time; archives list their members sorted, with
 # fixed owners and modes, and gzip writes no name or time.
 #
-# The Linux commands are the profile-guided build (tools/build_pgo.sh): its
-# profile comes from the bench and a perft at fixed depths, so it counts the
-# same on every run and the optimised code is the same. ROOKERY_RELEASE_PGO=0
-# builds without it.
+# The Linux commands are the plain Release build. The profile-guided build
+# (tools/build_pgo.sh) is not reproducible: its profile's counts vary from
+# run to run, and of three pairs of builds from the same commit one gave
+# different code. ROOKERY_RELEASE_PGO=1 makes a release with it
+# all the same (about 6 % faster, same moves, not byte for byte repeatable).
 set -euo pipefail
 
 # The whole script is one function, read by bash before it runs, so that a
@@ -64,7 +65,7 @@ tar_tree() {  # tar_tree ARCHIVE.tar.gz FOLDER
 step "Linux build"
 linux=$work/linux
 linux_args=(-DROOKERY_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games)
-if [ "${ROOKERY_RELEASE_PGO:-1}" = 1 ]; then
+if [ "${ROOKERY_RELEASE_PGO:-0}" = 1 ]; then
   nice "$src/tools/build_pgo.sh" "$linux" "${linux_args[@]}" >/dev/null
 else
   cmake -S "$src" -B "$linux" -DCMAKE_BUILD_TYPE=Release "${linux_args[@]}" >/dev/null
