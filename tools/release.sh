@@ -31,12 +31,17 @@ set -euo pipefail
 main() {
 umask 022
 export LC_ALL=C TZ=UTC
+caller=$(pwd)
 cd "$(dirname "$0")/.."
 repo=$(pwd)
 
 version=$(sed -n 's/^project(rookery VERSION \([0-9][0-9.]*\).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || { echo "release.sh: no version in CMakeLists.txt" >&2; exit 1; }
-out=${1:-release/$version}
+case ${1:-} in
+  "") out=$repo/release/$version ;;
+  /*) out=$1 ;;
+  *) out=$caller/$1 ;;
+esac
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 rm -f "$out"/rookery* "$out/SHA256SUMS"
