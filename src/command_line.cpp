@@ -4,7 +4,7 @@
 //   --seed N   seeds the generator with N (0 .. 2^64 - 1), so that a game or
 //              an analysis repeats exactly; by default a tick count
 //   --help     the usage on standard output
-//   --version  "rookery VERSION"
+//   --version  "rookery VERSION" and the licence, one line each
 //
 // Anything else: the usage on standard error and exit status 2.
 
@@ -33,7 +33,7 @@ constexpr const char USAGE[] =
     "  --uci      speak UCI\n"
     "  --seed N   seed the random generator with N, so that games repeat\n"
     "  --help     print this text\n"
-    "  --version  print the version\n";
+    "  --version  print the version and the licence\n";
 
 bool read_seed(std::string_view text, uint64_t& seed) {
     if (text.empty() || text.size() > 20) return false;
@@ -72,7 +72,7 @@ int run_engine_process(int argc, char** argv, StartMode mode) {
             std::fputs(USAGE, stdout);
             return 0;
         } else if (argument == "--version") {
-            std::printf("rookery %s\n", ENGINE_VERSION);
+            std::printf("rookery %s\n%s\n", ENGINE_VERSION, ENGINE_LICENCE);
             return 0;
         } else {
             return usage_error();

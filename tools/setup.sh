@@ -30,6 +30,12 @@ if $tests; then
   # The web build and its tests: emscripten, and Chromium for the page.
   command -v emcc >/dev/null || apt_need+=(emscripten)
   command -v chromium >/dev/null || apt_need+=(chromium)
+  # The release (tools/release.sh) and its tests: the Debian package's
+  # dependencies (dpkg-shlibdeps, file) and Debian's package checker.
+  command -v dpkg-shlibdeps >/dev/null || apt_need+=(dpkg-dev)
+  command -v file >/dev/null || apt_need+=(file)
+  command -v lintian >/dev/null || apt_need+=(lintian)
+  command -v git >/dev/null || apt_need+=(git)
 fi
 
 if [ ${#apt_need[@]} -gt 0 ]; then

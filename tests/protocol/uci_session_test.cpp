@@ -16,6 +16,7 @@
 #include "game/game.h"
 #include "support/engine_test.h"
 #include "uci/info.h"
+#include "version.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ using UciSessionTest = EngineTest;
 
 TEST_F(UciSessionTest, HandshakeAndReady) {
     const std::string handshake =
-        "id name rookery 1.0\nid author the rookery developers\noption name OwnBook type check default true\n"
+        "id name rookery " + std::string(ENGINE_VERSION) + "\nid author the rookery developers\noption name OwnBook type check default true\n"
         "option name Ponder type check default false\noption name MultiPV type spin default 1 min 1 max 16\n"
         "uciok\nreadyok\n";
     int status = -1;
@@ -92,9 +93,11 @@ TEST_F(UciSessionTest, CommandLine) {
     const std::string usage = run_uci("", &status, {"--help"});
     EXPECT_EQ(usage.rfind("usage: rookery [--uci] [--seed N]\n", 0), 0u) << usage;
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(run_uci("", &status, {"--version"}), "rookery 1.0\n");
+    // The version, then the licence in one line.
+    const std::string version = "rookery " + std::string(ENGINE_VERSION) + "\n" + ENGINE_LICENCE + "\n";
+    EXPECT_EQ(run_uci("", &status, {"--version"}), version);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(run_engine_session(uci_engine_binary(), {"--version"}, "", &status), "rookery 1.0\n");
+    EXPECT_EQ(run_engine_session(uci_engine_binary(), {"--version"}, "", &status), version);
     // Anything else: the usage on standard error, nothing read, exit status 2.
     const std::vector<std::vector<std::string>> wrong = {
         {"--bogus"}, {"uci"}, {"--seed"}, {"--seed", "x"}, {"--seed", "-1"}, {"--seed", "99999999999999999999"},

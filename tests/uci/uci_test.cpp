@@ -22,6 +22,7 @@
 #include "support/engine_test.h"
 #include "uci/go_limits.h"
 #include "uci/search_input.h"
+#include "version.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ TEST_F(UciTest, BadInputLeavesThePreviousGame) {
 
 TEST_F(UciTest, CommandsAndOptions) {
     EXPECT_EQ(run("uci"),
-              "id name rookery 1.0\nid author the rookery developers\n"
+              "id name rookery " + std::string(ENGINE_VERSION) + "\nid author the rookery developers\n"
               "option name OwnBook type check default true\noption name Ponder type check default false\n"
               "option name MultiPV type spin default 1 min 1 max 16\nuciok\n");
     EXPECT_EQ(run("isready"), "readyok\n");
