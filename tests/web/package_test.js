@@ -91,6 +91,9 @@ const CASES = {
         const note = s.wait_for("info string illegal move");
         s.send("position startpos moves e2e4 e7e5 e1e3");
         await note;
+        // The engine no longer knows the interface's position: no move.
+        assert.strictEqual(bestmove_of(await s.ask("go depth 2", "bestmove")), "0000");
+        s.send("position startpos moves e2e4");
         const move = bestmove_of(await s.ask("go depth 2", "bestmove"));
         assert(legal_in({moves: ["e2e4"]}, move), move);
     },
@@ -159,7 +162,7 @@ function check_command_line() {
     const bin = path.join(package_dir, "bin", "rookery-uci.js");
     const version = require(path.join(package_dir, "package.json")).version;
     const CASES = [
-        {args: ["--version"], status: 0, out: /^rookery \d+\.\d+(\.\d+)?\n$/},
+        {args: ["--version"], status: 0, out: /^rookery \d+\.\d+(\.\d+)?\nLicense GPLv3\+/},
         {args: ["--help"], status: 0, out: /^usage: rookery \[--uci\] \[--seed N\]\n/},
         {args: ["--seed", "x"], status: 2, out: /^$/, err: /^usage: rookery/},
         {args: ["--bogus"], status: 2, out: /^$/, err: /^usage: rookery/},
@@ -172,7 +175,7 @@ function check_command_line() {
         if (c.err) assert.match(run.stderr, c.err, c.args.join(" "));
     }
     // The package's version is the engine's, with a patch number.
-    const engine_version = spawnSync(process.execPath, [bin, "--version"], {encoding: "utf8"}).stdout.trim().split(" ")[1];
+    const engine_version = spawnSync(process.execPath, [bin, "--version"], {encoding: "utf8"}).stdout.split("\n")[0].split(" ")[1];
     assert(version === engine_version || version === engine_version + ".0", `${version} / ${engine_version}`);
 }
 

@@ -187,10 +187,14 @@ class RookeryEngine {
             return;
         }
         if (word === "setoption" || word === "debug") this.setup_lines.push(line);
-        if (word === "ucinewgame") this.position_line = null;
+        // A refused position leaves the engine without a valid one until the
+        // next position line, also across ucinewgame: replaying the refused
+        // line gives a new worker the same state.
+        if (word === "ucinewgame" && !this.position_refused) this.position_line = null;
         if (word === "position") {
             this.position_before = this.position_line;
             this.position_line = line;
+            this.position_refused = false;
         }
         if (word === "go") {
             this.searching = true;
@@ -239,7 +243,9 @@ class RookeryEngine {
             return;
         }
         if (line.startsWith("info string bad FEN") || line.startsWith("info string illegal move"))
-            this.position_line = this.position_before;
+            this.position_refused = true;
+        if (line.startsWith("info string line too long"))
+            this.position_line = this.position_before;  // the line was ignored whole
         const pv = / pv ((?:\S+ ?)+)$/.exec(line);
         if (this.searching && line.startsWith("info ") && pv) {
             this.last_pv = pv[1].trim().split(/\s+/);
