@@ -113,6 +113,8 @@ fi
 # ---- Web: the npm package and the static page --------------------------------
 if (cd "$src" && cmake --list-presets 2>/dev/null | grep -q '"web"'); then
   step "Web build"
+  # The page's packages, as pinned in the lock file.
+  (cd "$src/web" && npm ci --no-audit --no-fund --prefer-offline >/dev/null)
   (cd "$src" && cmake --preset web >/dev/null &&
       if cmake --list-presets=build 2>/dev/null | grep -q '"web"'; then
         nice cmake --build --preset web >/dev/null
