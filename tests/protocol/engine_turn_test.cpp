@@ -46,14 +46,6 @@ TEST_F(EngineTurnTest, ForcedScripts) {
     expect_scripts(SCRIPTS);
 }
 
-std::vector<std::string> lines_of(const std::string& output) {
-    std::vector<std::string> lines;
-    std::istringstream stream(output);
-    std::string line;
-    while (std::getline(stream, line)) lines.push_back(line);
-    return lines;
-}
-
 const std::vector<std::string> BOOK_FIRST_MOVES = {"move e2e4", "move d2d4", "move c2c4", "move g1f3",
                                                    "move f2f4", "move c2c3", "move b2b3"};
 

@@ -33,14 +33,6 @@ std::string masked(const std::string& output) {
     return std::regex_replace(output, times, "time T nodes $1 nps N");
 }
 
-std::vector<std::string> lines_of(const std::string& output) {
-    std::vector<std::string> lines;
-    std::istringstream stream(output);
-    std::string line;
-    while (std::getline(stream, line)) lines.push_back(line);
-    return lines;
-}
-
 const std::regex INFO_LINE(
     "info depth \\d+ score (cp|mate) -?\\d+ time \\d+ nodes \\d+ nps \\d+ pv( [a-h][1-8][a-h][1-8]q?)+");
 const std::regex BESTMOVE_LINE("bestmove [a-h][1-8][a-h][1-8]q?( ponder [a-h][1-8][a-h][1-8]q?)?");

@@ -67,6 +67,9 @@ struct EngineScript {
 // Runs every script through the binary: exactly its output, exit status 0.
 void expect_scripts(const std::vector<EngineScript>& scripts);
 
+// The lines of an engine's output, without their line feeds.
+std::vector<std::string> lines_of(const std::string& output);
+
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override { reset_engine_state(); }

@@ -46,14 +46,6 @@ protected:
     std::string output;
 };
 
-std::vector<std::string> lines_of(const std::string& output) {
-    std::vector<std::string> lines;
-    std::istringstream stream(output);
-    std::string line;
-    while (std::getline(stream, line)) lines.push_back(line);
-    return lines;
-}
-
 // The first move of an info line's pv, "" when it has none.
 std::string first_pv_move(const std::string& line) {
     const size_t at = line.find(" pv ");
