@@ -312,9 +312,6 @@ inline bool attacked_by_sliders(const Analysis& a, int t, bitset64 occupied) {
     return false;
 }
 
-// Counts the legal moves into a.count and tells whether a quiet one is
-// among them. Returns false when the position is one the counting does not
-// cover.
 // Every answer of the analysis back to "nothing found", before any path
 // can return.
 inline void clear_answers(Analysis& a) {
@@ -330,6 +327,9 @@ inline void clear_answers(Analysis& a) {
     a.quiet = false;
 }
 
+// Counts the legal moves into a.count and tells whether a quiet one is
+// among them. Returns false when the position is one the counting does not
+// cover.
 template <bool White>
 bool analyse(Analysis& a, int ply) {
     clear_answers(a);
