@@ -168,9 +168,13 @@ struct Analysis {
     bool king_in_place;    // the side has one king, where the variables say
 };
 
-// The bit of the king's square, or -1 when the king variables are off the
-// board (checked before any shift by it).
-inline int king_bit(int file, int rank) { return on_board(file, rank) ? bit_index(file, rank) : -1; }
+// The king of the side stands alone where the king variables say. Their
+// range is checked before anything is shifted by them (the bit index is
+// kept in 0..63 whatever they hold).
+inline bool king_alone_at(bitset64 kings, int file, int rank, int& king) {
+    king = bit_index(file, rank) & 63;
+    return on_board(file, rank) && kings == bit(king);
+}
 
 template <bool White>
 void read_position(Analysis& a) {
@@ -199,8 +203,7 @@ void read_position(Analysis& a) {
         a.enemy_pawns = black_pawns, a.enemy_knights = black_knights;
         a.enemy_diagonal = black_diagonal, a.enemy_straight = black_straight;
         a.enemy_kings = black_kings;
-        a.king = king_bit(white_king_file, white_king_rank);
-        a.king_in_place = a.king >= 0 && white_kings == bit(a.king);
+        a.king_in_place = king_alone_at(white_kings, white_king_file, white_king_rank, a.king);
     } else {
         a.own = black, a.enemy = white;
         a.own_pawns = black_pawns, a.own_knights = black_knights;
@@ -208,8 +211,7 @@ void read_position(Analysis& a) {
         a.enemy_pawns = white_pawns, a.enemy_knights = white_knights;
         a.enemy_diagonal = white_diagonal, a.enemy_straight = white_straight;
         a.enemy_kings = white_kings;
-        a.king = king_bit(black_king_file, black_king_rank);
-        a.king_in_place = a.king >= 0 && black_kings == bit(a.king);
+        a.king_in_place = king_alone_at(black_kings, black_king_file, black_king_rank, a.king);
     }
 }
 
@@ -312,27 +314,19 @@ inline bool attacked_by_sliders(const Analysis& a, int t, bitset64 occupied) {
     return false;
 }
 
-// Every answer of the analysis back to "nothing found", before any path
-// can return.
-inline void clear_answers(Analysis& a) {
-    a.checkers = 0;
-    a.check_mask = 0;
-    a.pinned = 0;
-    a.pins = 0;
-    a.king_targets = 0;
-    a.ep_from = 0;
-    a.ep_target = 0;
-    a.castles_short = a.castles_long = false;
-    a.count = 0;
-    a.quiet = false;
-}
-
 // Counts the legal moves into a.count and tells whether a quiet one is
 // among them. Returns false when the position is one the counting does not
-// cover.
+// cover; the analysis is then no answer and nothing reads it.
+//
+// Every field that is read is written on every path that returns true,
+// before the first return: the position by read_position, checks and pins
+// by find_checks_and_pins, the king's steps, the en-passant takers and both
+// castles (a double check returns before the castles are looked at, and a
+// castle of the last position analysed at this ply once survived into its
+// list), ep_target wherever ep_from gains a pawn, count and quiet at each
+// return.
 template <bool White>
 bool analyse(Analysis& a, int ply) {
-    clear_answers(a);
     read_position<White>(a);
     if (!a.king_in_place) return false;
     find_checks_and_pins<White>(a);
@@ -344,6 +338,7 @@ bool analyse(Analysis& a, int ply) {
 
     // King steps: onto squares no enemy piece attacks once the king has left.
     const bitset64 without_king = a.occupied ^ bit(k);
+    a.king_targets = 0;
     for (bitset64 s = KING_NEAR[k] & not_own & ~attacked_by_leapers<White>(a); s; s &= s - 1) {
         const int t = std::countr_zero(s);
         if (!attacked_by_sliders(a, t, without_king)) a.king_targets |= bit(t);
@@ -353,6 +348,8 @@ bool analyse(Analysis& a, int ply) {
 
     // En passant: the pawn beside the file's pawn takes it; tested by
     // removing both pawns and putting the taker on the target.
+    a.ep_from = 0;
+    a.castles_short = a.castles_long = false;
     const int file = ep_file[ply];
     if (file != 100) {
         if (file < 1 || file > 8) return false;
@@ -604,19 +601,18 @@ int write_all_moves(const Analysis& a, Move* list) {
             // A castle is written only with the king on its home square and
             // the rook in its corner, whatever the analysis says: the
             // line-move code would otherwise carry a rook that is not there.
-            const bitset64 rooks = a.own_straight & ~a.own_diagonal;
-            const bool at_home = b == bit_index(5, castle_rank);
+            constexpr int home = bit_index(5, castle_rank);
             append_step(last, a, b, 1, 1, targets);
             append_step(last, a, b, 1, -1, targets);
             append_step(last, a, b, -1, 1, targets);
             append_step(last, a, b, -1, -1, targets);
             append_step(last, a, b, 1, 0, targets);
-            if (a.castles_short && at_home && has(rooks, bit_index(8, castle_rank)))
+            if (a.castles_short && b == home && has(a.own_straight & ~a.own_diagonal, bit_index(8, castle_rank)))
                 append(last, b, bit_index(7, castle_rank), 3);
             append_step(last, a, b, 0, -1, targets);
             append_step(last, a, b, 0, 1, targets);
             append_step(last, a, b, -1, 0, targets);
-            if (a.castles_long && at_home && has(rooks, bit_index(1, castle_rank)))
+            if (a.castles_long && b == home && has(a.own_straight & ~a.own_diagonal, bit_index(1, castle_rank)))
                 append(last, b, bit_index(3, castle_rank), 3);
             continue;
         }
