@@ -12,8 +12,9 @@
 // Each session runs in a child process forked from this one before it has
 // done anything else, so that both start from the state of a new engine
 // process; the two sessions of a position run side by side. Prints the
-// figures (positions, searches, nodes of the last info lines, seconds) and
-// the first differing position; exit status 1 when any differs.
+// figures (positions, nodes of the searches' last info lines, seconds) and
+// the first differing position, with progress every 100 positions on
+// standard error; exit status 1 when any differs.
 //
 // The engine itself has no switch for this: its xboard mode answers every
 // unknown line with "Illegal move: ".
@@ -164,6 +165,8 @@ int main(int argc, char** argv) {
             }
             ++differing;
         }
+        if ((i + 1) % 100 == 0)
+            std::fprintf(stderr, "search_identity: %zu of %zu positions, %d differ\n", i + 1, scripts.size(), differing);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("search identity: %zu positions, go depth %d then go depth %d, seed %llu: %d differ; %lld nodes "
