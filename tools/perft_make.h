@@ -23,14 +23,17 @@ inline void perft_make(const Move& m, int ply, PerftUndo& undo) {
         board[m.to_file][m.from_rank] = EMPTY;
     board[m.from_file][m.from_rank] = EMPTY;
     board[m.to_file][m.to_rank] = moving;
+    // A king's two-file step castles only from its home square.
+    const bool white_home = m.from_file == 5 && m.from_rank == 1;
+    const bool black_home = m.from_file == 5 && m.from_rank == 8;
     if (moving == KING) {
-        if (m.to_file == m.from_file + 2) { board[8][1] = EMPTY; board[6][1] = ROOK; }
-        if (m.to_file == m.from_file - 2) { board[1][1] = EMPTY; board[4][1] = ROOK; }
+        if (white_home && m.to_file == 7) { board[8][1] = EMPTY; board[6][1] = ROOK; }
+        if (white_home && m.to_file == 3) { board[1][1] = EMPTY; board[4][1] = ROOK; }
         white_king_file = m.to_file;
         white_king_rank = m.to_rank;
     } else if (moving == -KING) {
-        if (m.to_file == m.from_file + 2) { board[8][8] = EMPTY; board[6][8] = -ROOK; }
-        if (m.to_file == m.from_file - 2) { board[1][8] = EMPTY; board[4][8] = -ROOK; }
+        if (black_home && m.to_file == 7) { board[8][8] = EMPTY; board[6][8] = -ROOK; }
+        if (black_home && m.to_file == 3) { board[1][8] = EMPTY; board[4][8] = -ROOK; }
         black_king_file = m.to_file;
         black_king_rank = m.to_rank;
     }
@@ -47,14 +50,16 @@ inline void perft_unmake(const Move& m, const PerftUndo& undo) {
     board[m.to_file][m.to_rank] = undo.captured;
     if ((moving == PAWN || moving == -PAWN) && m.to_file != m.from_file && undo.captured == EMPTY)
         board[m.to_file][m.from_rank] = static_cast<int8_t>(-moving);
+    const bool white_home = m.from_file == 5 && m.from_rank == 1;
+    const bool black_home = m.from_file == 5 && m.from_rank == 8;
     if (moving == KING) {
-        if (m.to_file == m.from_file + 2) { board[8][1] = ROOK; board[6][1] = EMPTY; }
-        if (m.to_file == m.from_file - 2) { board[1][1] = ROOK; board[4][1] = EMPTY; }
+        if (white_home && m.to_file == 7) { board[8][1] = ROOK; board[6][1] = EMPTY; }
+        if (white_home && m.to_file == 3) { board[1][1] = ROOK; board[4][1] = EMPTY; }
         white_king_file = m.from_file;
         white_king_rank = m.from_rank;
     } else if (moving == -KING) {
-        if (m.to_file == m.from_file + 2) { board[8][8] = -ROOK; board[6][8] = EMPTY; }
-        if (m.to_file == m.from_file - 2) { board[1][8] = -ROOK; board[4][8] = EMPTY; }
+        if (black_home && m.to_file == 7) { board[8][8] = -ROOK; board[6][8] = EMPTY; }
+        if (black_home && m.to_file == 3) { board[1][8] = -ROOK; board[4][8] = EMPTY; }
         black_king_file = m.from_file;
         black_king_rank = m.from_rank;
     }

@@ -143,6 +143,10 @@ inline int first_on_ray(int d, int b, bitset64 occupied) {
 }
 
 // The position as the side to move sees it, and what the counting learns.
+// Kept per ply between calls, so analyse writes every answer afresh before
+// anything can return early: nothing learnt about one position survives into
+// the next one analysed at the same ply. pin_square and pin_line hold
+// entries 0..pins - 1 only.
 struct Analysis {
     BoardPlanes planes;
     bitset64 occupied, own, enemy;
@@ -163,6 +167,14 @@ struct Analysis {
     bool quiet;            // a quiet move is among them
     bool king_in_place;    // the side has one king, where the variables say
 };
+
+// The king of the side stands alone where the king variables say. Their
+// range is checked before anything is shifted by them (the bit index is
+// kept in 0..63 whatever they hold).
+inline bool king_alone_at(bitset64 kings, int file, int rank, int& king) {
+    king = bit_index(file, rank) & 63;
+    return on_board(file, rank) && kings == bit(king);
+}
 
 template <bool White>
 void read_position(Analysis& a) {
@@ -191,8 +203,7 @@ void read_position(Analysis& a) {
         a.enemy_pawns = black_pawns, a.enemy_knights = black_knights;
         a.enemy_diagonal = black_diagonal, a.enemy_straight = black_straight;
         a.enemy_kings = black_kings;
-        a.king = bit_index(white_king_file, white_king_rank);
-        a.king_in_place = white_kings == bit(a.king);
+        a.king_in_place = king_alone_at(white_kings, white_king_file, white_king_rank, a.king);
     } else {
         a.own = black, a.enemy = white;
         a.own_pawns = black_pawns, a.own_knights = black_knights;
@@ -200,8 +211,7 @@ void read_position(Analysis& a) {
         a.enemy_pawns = white_pawns, a.enemy_knights = white_knights;
         a.enemy_diagonal = white_diagonal, a.enemy_straight = white_straight;
         a.enemy_kings = white_kings;
-        a.king = bit_index(black_king_file, black_king_rank);
-        a.king_in_place = black_kings == bit(a.king);
+        a.king_in_place = king_alone_at(black_kings, black_king_file, black_king_rank, a.king);
     }
 }
 
@@ -306,7 +316,15 @@ inline bool attacked_by_sliders(const Analysis& a, int t, bitset64 occupied) {
 
 // Counts the legal moves into a.count and tells whether a quiet one is
 // among them. Returns false when the position is one the counting does not
-// cover.
+// cover; the analysis is then no answer and nothing reads it.
+//
+// Every field that is read is written on every path that returns true,
+// before the first return: the position by read_position, checks and pins
+// by find_checks_and_pins, the king's steps, the en-passant takers and both
+// castles (a double check returns before the castles are looked at, and a
+// castle of the last position analysed at this ply once survived into its
+// list), ep_target wherever ep_from gains a pawn, count and quiet at each
+// return.
 template <bool White>
 bool analyse(Analysis& a, int ply) {
     read_position<White>(a);
@@ -331,6 +349,7 @@ bool analyse(Analysis& a, int ply) {
     // En passant: the pawn beside the file's pawn takes it; tested by
     // removing both pawns and putting the taker on the target.
     a.ep_from = 0;
+    a.castles_short = a.castles_long = false;
     const int file = ep_file[ply];
     if (file != 100) {
         if (file < 1 || file > 8) return false;
@@ -363,8 +382,6 @@ bool analyse(Analysis& a, int ply) {
     // and not in check, the game's flags, the squares between empty, the rook
     // in its corner, the transit square safe and the target safe with king and
     // rook moved.
-    int castlings = 0;
-    a.castles_short = a.castles_long = false;
     if (a.checkers == 0) {
         constexpr int home = White ? 4 : 60;
         constexpr int8_t rook = White ? ROOK : -ROOK;
@@ -385,7 +402,7 @@ bool analyse(Analysis& a, int ply) {
             }
         }
     }
-    castlings = a.castles_short + a.castles_long;
+    const int castlings = a.castles_short + a.castles_long;
     n += castlings;
 
     const bitset64 mask = a.check_mask & not_own;
@@ -581,16 +598,22 @@ int write_all_moves(const Analysis& a, Move* list) {
         if (b == k) {
             const bitset64 targets = a.king_targets;
             constexpr int8_t castle_rank = White ? 1 : 8;
+            // A castle is written only with the king on its home square and
+            // the rook in its corner, whatever the analysis says: the
+            // line-move code would otherwise carry a rook that is not there.
+            constexpr int home = bit_index(5, castle_rank);
             append_step(last, a, b, 1, 1, targets);
             append_step(last, a, b, 1, -1, targets);
             append_step(last, a, b, -1, 1, targets);
             append_step(last, a, b, -1, -1, targets);
             append_step(last, a, b, 1, 0, targets);
-            if (a.castles_short) append(last, b, bit_index(7, castle_rank), 3);
+            if (a.castles_short && b == home && has(a.own_straight & ~a.own_diagonal, bit_index(8, castle_rank)))
+                append(last, b, bit_index(7, castle_rank), 3);
             append_step(last, a, b, 0, -1, targets);
             append_step(last, a, b, 0, 1, targets);
             append_step(last, a, b, -1, 0, targets);
-            if (a.castles_long) append(last, b, bit_index(3, castle_rank), 3);
+            if (a.castles_long && b == home && has(a.own_straight & ~a.own_diagonal, bit_index(1, castle_rank)))
+                append(last, b, bit_index(3, castle_rank), 3);
             continue;
         }
         const bitset64 targets = king_only ? 0 : allowed(a, b) & ~a.own;
@@ -656,6 +679,7 @@ inline void record_count(int16_t ply, int n, bool in_check) {
 // the list generator answered and listed them at once).
 Analysis leaf_analysis[MAX_PLY + 1];
 bool captures_pending[MAX_PLY + 1];
+// Per ply, the side the analysis was made for (true = White).
 bool pending_side_white[MAX_PLY + 1];
 // Per ply, leaf_analysis holds the counting of the position generate_leaf_moves
 // last answered there (false when the list generator answered).
@@ -754,7 +778,7 @@ void list_leaf_captures(int16_t ply) {
 
 void complete_leaf_moves(bool side, int16_t ply) {
     captures_pending[ply] = false;
-    if (!analysis_valid[ply]) {
+    if (!analysis_valid[ply] || pending_side_white[ply] != side) {
         complete_legal_moves(side, ply);
         return;
     }

@@ -1,5 +1,7 @@
 #include "board/position.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 // The border is OFFBOARD from the start, before the first new game.
@@ -97,4 +99,96 @@ BoardImage board_image() {
 void push_history(BoardImage (&hist)[HISTORY_SIZE + 1], const BoardImage& image) {
     for (int i = HISTORY_SIZE; i >= 2; --i) hist[i] = hist[i - 1];
     hist[1] = image;
+}
+
+namespace {
+
+// Material of each side by the board, without touching the totals or the
+// king squares (count_material sets both).
+void recount_material(int16_t& white, int16_t& black) {
+    static const int16_t value[7] = {0, 0, 900, 500, 300, 300, 100};
+    int w = 0, b = 0;
+    for (int file = 1; file <= 8; ++file) {
+        for (int rank = 1; rank <= 8; ++rank) {
+            const int8_t code = board[file][rank];
+            if (code > KING && code <= PAWN) w += value[code];
+            if (code < -KING && code >= -PAWN) b += value[-code];
+        }
+    }
+    white = static_cast<int16_t>(w);
+    black = static_cast<int16_t>(b);
+}
+
+// The king variables point at a square of the board holding that king.
+bool king_on_square(int file, int rank, int8_t king) {
+    return file >= 1 && file <= 8 && rank >= 1 && rank <= 8 && board[file][rank] == king;
+}
+
+}  // namespace
+
+PositionRecord record_position() {
+    PositionRecord r;
+    r.board = board;
+    r.king_squares[0] = white_king_file;
+    r.king_squares[1] = white_king_rank;
+    r.king_squares[2] = black_king_file;
+    r.king_squares[3] = black_king_rank;
+    r.castling_flags[0] = white_king_moved;
+    r.castling_flags[1] = black_king_moved;
+    r.castling_flags[2] = a1_rook_moved;
+    r.castling_flags[3] = h1_rook_moved;
+    r.castling_flags[4] = a8_rook_moved;
+    r.castling_flags[5] = h8_rook_moved;
+    r.root_ep_file = ep_file[1];
+    r.kings_in_place = king_on_square(white_king_file, white_king_rank, KING) &&
+                       king_on_square(black_king_file, black_king_rank, -KING);
+    recount_material(r.counted_white, r.counted_black);
+    r.white_total = white_material;
+    r.black_total = black_material;
+    return r;
+}
+
+void confirm_position_unchanged(const PositionRecord& before, const char* where) {
+    const PositionRecord now = record_position();
+    bool same = true;
+    for (int file = 1; file <= 8; ++file) {
+        for (int rank = 1; rank <= 8; ++rank) {
+            if (now.board[file][rank] == before.board[file][rank]) continue;
+            std::fprintf(stderr, "board check after %s: %c%d holds %d, was %d\n", where, file + 96, rank,
+                         now.board[file][rank], before.board[file][rank]);
+            same = false;
+        }
+    }
+    if (std::memcmp(now.board.cells, before.board.cells, sizeof now.board.cells) != 0 && same) {
+        std::fprintf(stderr, "board check after %s: the border changed\n", where);
+        same = false;
+    }
+    if (std::memcmp(now.king_squares, before.king_squares, sizeof now.king_squares) != 0) {
+        std::fprintf(stderr, "board check after %s: king squares %d%d %d%d, were %d%d %d%d\n", where,
+                     now.king_squares[0], now.king_squares[1], now.king_squares[2], now.king_squares[3],
+                     before.king_squares[0], before.king_squares[1], before.king_squares[2],
+                     before.king_squares[3]);
+        same = false;
+    }
+    // A king already missing before (a king taken in the xboard mode's
+    // hand-set games) is no fault of the search.
+    if (now.kings_in_place != before.kings_in_place) {
+        std::fprintf(stderr, "board check after %s: a king is not on its square\n", where);
+        same = false;
+    }
+    if (std::memcmp(now.castling_flags, before.castling_flags, sizeof now.castling_flags) != 0 ||
+        now.root_ep_file != before.root_ep_file) {
+        std::fprintf(stderr, "board check after %s: castling flags or en-passant file changed\n", where);
+        same = false;
+    }
+    if (now.counted_white != before.counted_white || now.counted_black != before.counted_black ||
+        now.white_total != before.white_total || now.black_total != before.black_total) {
+        std::fprintf(stderr, "board check after %s: material %d/%d (totals %d/%d), was %d/%d (totals %d/%d)\n",
+                     where, now.counted_white, now.counted_black, now.white_total, now.black_total,
+                     before.counted_white, before.counted_black, before.white_total, before.black_total);
+        same = false;
+    }
+    if (same) return;
+    std::fflush(stderr);
+    std::abort();
 }

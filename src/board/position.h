@@ -77,3 +77,23 @@ void push_history(BoardImage (&hist)[HISTORY_SIZE + 1], const BoardImage& image)
 
 // Clears the whole board storage: every square 0, the border OFFBOARD.
 void clear_board();
+
+// What a search must leave as it found it: the board, the king squares, the
+// castling flags, the en-passant file of ply 1 and the material (recounted
+// from the board and as the two totals hold it).
+struct PositionRecord {
+    Board board;
+    int8_t king_squares[4];
+    bool castling_flags[6];
+    int8_t root_ep_file;
+    bool kings_in_place;
+    int16_t counted_white, counted_black;
+    int16_t white_total, black_total;
+};
+PositionRecord record_position();
+
+// Compares the position with `before`; when anything differs, or a king
+// variable points at a square without its king, writes what differs to
+// standard error, naming `where`, and aborts the process. The debug-and-test
+// build (ROOKERY_BOARD_CHECK) calls it after every root search.
+void confirm_position_unchanged(const PositionRecord& before, const char* where);

@@ -52,17 +52,20 @@ void apply_game_move(const Move& move, int8_t promotion) {
     mark_corner_moved(from_file, from_rank);
     mark_corner_moved(to_file, to_rank);
 
-    // Castling: the king's two-file step brings the rook round.
-    if (moving == KING && to_file == from_file + 2) {
+    // Castling: the king's two-file step from its home square brings the
+    // rook round (from anywhere else such a step moves no rook).
+    const bool white_home = moving == KING && from_file == 5 && from_rank == 1;
+    const bool black_home = moving == -KING && from_file == 5 && from_rank == 8;
+    if (white_home && to_file == from_file + 2) {
         board[8][1] = EMPTY;
         board[6][1] = ROOK;
-    } else if (moving == KING && to_file == from_file - 2) {
+    } else if (white_home && to_file == from_file - 2) {
         board[1][1] = EMPTY;
         board[4][1] = ROOK;
-    } else if (moving == -KING && to_file == from_file + 2) {
+    } else if (black_home && to_file == from_file + 2) {
         board[8][8] = EMPTY;
         board[6][8] = -ROOK;
-    } else if (moving == -KING && to_file == from_file - 2) {
+    } else if (black_home && to_file == from_file - 2) {
         board[1][8] = EMPTY;
         board[4][8] = -ROOK;
     }

@@ -64,21 +64,23 @@ inline UndoInfo make_line_move(const Move& m, int ply, int capture_extra) {
     board[ff][fr] = EMPTY;
     board[tf][tr] = moving;
 
+    // Castling: a king's two-file step from its home square brings the rook
+    // round; from anywhere else a two-file step is no castle and moves no rook.
     if (moving == KING) {
-        if (tf == white_king_file + 2) {
+        if (ff == 5 && fr == 1 && tf == ff + 2) {
             board[8][1] = EMPTY;
             board[6][1] = ROOK;
-        } else if (tf == white_king_file - 2) {
+        } else if (ff == 5 && fr == 1 && tf == ff - 2) {
             board[1][1] = EMPTY;
             board[4][1] = ROOK;
         }
         white_king_file = tf;
         white_king_rank = tr;
     } else if (moving == -KING) {
-        if (tf == black_king_file + 2) {
+        if (ff == 5 && fr == 8 && tf == ff + 2) {
             board[8][8] = EMPTY;
             board[6][8] = -ROOK;
-        } else if (tf == black_king_file - 2) {
+        } else if (ff == 5 && fr == 8 && tf == ff - 2) {
             board[1][8] = EMPTY;
             board[4][8] = -ROOK;
         }
@@ -107,20 +109,20 @@ inline void unmake_line_move(const Move& m, const UndoInfo& u) {
     if (u.moving == KING) {
         white_king_file = ff;
         white_king_rank = fr;
-        if (tf == ff + 2) {
+        if (ff == 5 && fr == 1 && tf == ff + 2) {
             board[8][1] = ROOK;
             board[6][1] = EMPTY;
-        } else if (tf == ff - 2) {
+        } else if (ff == 5 && fr == 1 && tf == ff - 2) {
             board[1][1] = ROOK;
             board[4][1] = EMPTY;
         }
     } else if (u.moving == -KING) {
         black_king_file = ff;
         black_king_rank = fr;
-        if (tf == ff + 2) {
+        if (ff == 5 && fr == 8 && tf == ff + 2) {
             board[8][8] = -ROOK;
             board[6][8] = EMPTY;
-        } else if (tf == ff - 2) {
+        } else if (ff == 5 && fr == 8 && tf == ff - 2) {
             board[1][8] = -ROOK;
             board[4][8] = EMPTY;
         }

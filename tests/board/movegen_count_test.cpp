@@ -5,10 +5,13 @@
 // same thinking lines, nodes, killers and move with either.
 
 #include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "../../tools/generator_walk.h"
 #include "../../tools/perft_make.h"
+#include "../../tools/search_identity.h"
 #include "board/movegen.h"
 #include "board/moves.h"
 #include "board/position.h"
@@ -22,6 +25,19 @@
 #include "game/game.h"
 
 namespace {
+
+// The sanitizer build runs many times slower: a tenth of the walk there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int WALK_STARTS = 100;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int WALK_STARTS = 100;
+#else
+constexpr int WALK_STARTS = 1000;
+#endif
+#else
+constexpr int WALK_STARTS = 1000;
+#endif
 
 std::string entry(const Move& m) {
     return move_text(m) + "/" + std::to_string(m.order);
@@ -234,4 +250,98 @@ TEST_F(MovegenCountTest, SearchesAreTheSameWithTheListGenerator) {
         EXPECT_EQ(lean.score, full.score);
         EXPECT_EQ(lean.killers, full.killers);
     }
+}
+
+// A position in double check at a ply whose last analysis could castle: no
+// castle of that analysis may reach the double check's list (once e1g1 did,
+// and the line-move code then carried a rook that was not there).
+TEST_F(MovegenCountTest, NoCastleSurvivesIntoADoubleCheckAtTheSamePly) {
+    auto list_at_ply_2 = [](bool lean) {
+        lean_generation_enabled = lean;
+        std::string text;
+        generate_leaf_moves(white_to_move, 2);
+        complete_leaf_moves(white_to_move, 2);
+        for (int i = 1; i <= move_count[2]; ++i) text += move_text(move_list[2][i]) + " ";
+        lean_generation_enabled = true;
+        return text;
+    };
+    set_position("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+    EXPECT_NE(list_at_ply_2(true).find("e1g1 "), std::string::npos);
+    // Rook a1 and knight d3 both give check; the king may not castle.
+    set_position("k7/8/8/8/8/3n4/8/r3K2R w K - 0 1");
+    EXPECT_EQ(list_at_ply_2(true), "e1d2 e1e2 ");
+    EXPECT_EQ(list_at_ply_2(false), "e1d2 e1e2 ");
+}
+
+// The walk of tools/generator_walk.h over seeded random starts: at every
+// node every answer of the counting generator, with its per-ply state kept
+// as the search keeps it, equals the list generator's (over a million nodes
+// here; the test labelled slow and the tool walk more).
+TEST_F(MovegenCountTest, RandomTreesAnswerAsTheListAtEveryNode) {
+    generator_walk::WalkFigures figures;
+    std::string start;
+    ASSERT_TRUE(generator_walk::walk_random_starts(7, WALK_STARTS, 2, figures, &start))
+        << figures.difference << "\n  from " << start;
+    EXPECT_GE(figures.positions, static_cast<uint64_t>(WALK_STARTS) * 1000);
+}
+
+// Whole UCI sessions (a search, then another on the same board) in a fresh
+// engine state with either generator: the same lines, times masked. The
+// first starts are the positions where the two once differed.
+TEST_F(MovegenCountTest, UciSessionsAreTheSameWithEitherGenerator) {
+    std::vector<std::pair<generator_walk::GameStart, int>> sessions = {
+        {{"r3k2r/8/8/8/4N3/8/8/4R1K1 w kq - 0 1", {}}, 4},
+        {{"1nq1kbnr/2r4p/b3P3/2pP4/p5KP/2P5/4N1B1/RNBQ3R b k - 0 22", {}}, 4},
+        {{"k7/8/8/8/8/8/8/r1n1K2R b K - 0 1", {}}, 4},
+        {{"r1b1kb2/5p1r/2n5/p1pPpnPp/Pp2PPP1/1P6/3QN2R/RNB1K3 b Qq - 0 18", {}}, 3},
+    };
+    generator_walk::WalkRandom random{3};
+    for (int i = 0; i < 8; ++i) sessions.push_back({generator_walk::random_start(random), 3});
+    for (const auto& [start, depth] : sessions) {
+        const std::string script = search_identity::identity_script(start, depth, 2);
+        SCOPED_TRACE(script);
+        reset_engine_state(1);
+        const std::string lean = search_identity::mask_times(search_identity::run_uci_session(script, 1, true));
+        reset_engine_state(1);
+        const std::string list = search_identity::mask_times(search_identity::run_uci_session(script, 1, false));
+        EXPECT_EQ(lean, list);
+        // Both searches ended with their move.
+        const size_t first = lean.find("bestmove ");
+        EXPECT_TRUE(first != std::string::npos && lean.find("bestmove ", first + 1) != std::string::npos) << lean;
+    }
+}
+
+// The search of the double-check fault: as `rookery --uci --seed 1` answers
+// it, with the list generator's node count (the counting generator once
+// counted 313865).
+TEST_F(MovegenCountTest, SearchThroughADoubleCheckCountsTheListGeneratorsNodes) {
+    const std::string script =
+        "setoption name OwnBook value false\nposition fen r3k2r/8/8/8/4N3/8/8/4R1K1 w kq - 0 1\ngo depth 4\n";
+    for (const bool lean : {true, false}) {
+        reset_engine_state(1);
+        const std::vector<std::string> lines =
+            search_test::split_lines(search_identity::mask_times(search_identity::run_uci_session(script, 1, lean)));
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2], "info depth 4 score cp -199 time * nodes 312804 nps * pv e4g5 e8d7 e1b1");
+        EXPECT_EQ(lines.back(), "bestmove e4g5 ponder e8d7");
+    }
+}
+
+// The board the fault corrupted: a stale e8g8 made by the line-move code put
+// the rook over the bishop on f8, and unmaking it emptied f8. After the
+// search the board is as set up, and the next search scores it as it should.
+TEST_F(MovegenCountTest, SearchLeavesTheBoardAsItFoundIt) {
+    const char* const fen = "1nq1kbnr/2r4p/b3P3/2pP4/p5KP/2P5/4N1B1/RNBQ3R b k - 0 22";
+    set_position(fen);
+    const BoardSnapshot set_up;
+    reset_engine_state(1);
+    const std::string output = search_identity::mask_times(search_identity::run_uci_session(
+        std::string("setoption name OwnBook value false\nposition fen ") + fen + "\ngo depth 4\ngo depth 1\n", 1,
+        true));
+    EXPECT_TRUE(BoardSnapshot() == set_up);
+    EXPECT_NE(output.find("bestmove g8f6 ponder g4f5\n"
+                          "info depth 1 score cp -114 time * nodes 9 nps * pv a6e2\n"
+                          "info depth 1 score cp -100 time * nodes 461 nps * pv c7g7\n"),
+              std::string::npos)
+        << output;
 }

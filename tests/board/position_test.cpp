@@ -144,3 +144,38 @@ TEST_F(PositionTest, FillerNeverEqualsAnImage) {
 }
 
 }  // namespace
+
+// The check the debug-and-test build makes after every root search: silent
+// while the position is as recorded (also when a king was already missing),
+// a message on standard error and an abort when anything differs.
+TEST(PositionDeathTest, PositionCheckStopsLoudlyWhenThePositionChanged) {
+    reset_engine_state();
+    set_position("1nq1kbnr/2r4p/b3P3/2pP4/p5KP/2P5/4N1B1/RNBQ3R b k - 0 22");
+    count_material();
+    const PositionRecord before = record_position();
+    confirm_position_unchanged(before, "a test");
+    const struct {
+        void (*change)();
+        const char* message;
+    } faults[] = {
+        {[] { board[6][8] = EMPTY; }, "board check after a test: f8 holds 0, was -4"},
+        {[] { board[0][3] = EMPTY; }, "the border changed"},
+        {[] { board[6][5] = KING, board[7][4] = EMPTY, white_king_file = 6, white_king_rank = 5; }, "king squares"},
+        {[] { board[5][8] = EMPTY; }, "a king is not on its square"},
+        {[] { h1_rook_moved = !h1_rook_moved; }, "castling flags"},
+        {[] { white_material = static_cast<int16_t>(white_material + 100); }, "material"},
+    };
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.message);
+        EXPECT_DEATH(
+            {
+                fault.change();
+                confirm_position_unchanged(before, "a test");
+            },
+            fault.message);
+    }
+    // A king missing before the search is no fault of the search.
+    board[5][8] = EMPTY;
+    confirm_position_unchanged(record_position(), "a test");
+    reset_engine_state();
+}

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each briefly from its seed
-# corpus (about 50 seconds in all). Needs cmake, clang, libclang-rt-14-dev
+# corpus (about 60 seconds in all). Needs cmake, clang, libclang-rt-14-dev
 # (the libFuzzer runtime) and libgtest-dev.
 #
 # usage: tests/fuzz/smoke.sh [BUILD_DIR] [SECONDS_PER_TARGET]
@@ -11,13 +11,13 @@ seconds="${2:-10}"
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DROOKERY_FUZZ=ON \
   -DROOKERY_TESTS=OFF -DROOKERY_TOOLS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j2 --target fuzz_command_loop fuzz_time_commands fuzz_player_move fuzz_uci fuzz_fen
+cmake --build "$build" -j2 --target fuzz_command_loop fuzz_time_commands fuzz_player_move fuzz_uci fuzz_fen fuzz_generators
 
 # New units go to a scratch corpus; the seeds in the tree stay as they are.
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 status=0
-for target in command_loop time_commands player_move uci fen; do
+for target in command_loop time_commands player_move uci fen generators; do
   mkdir -p "$scratch/$target"
   echo "fuzz_$target: ${seconds}s"
   # A finding is saved as $build/tests/fuzz/crash-* (or timeout-*, leak-*).
