@@ -24,7 +24,7 @@
 #include "board/moves.h"
 #include "board/position.h"
 #include "board/search_clock.h"
-#include "perft_make.h"
+#include "board/perft_make.h"
 
 namespace {
 

@@ -37,10 +37,9 @@
 
 #include <string>
 
-#include "../../tools/perft_make.h"  // the perft tool's count, for go perft
-
 #include "board/fen.h"
 #include "board/movegen.h"
+#include "board/perft_make.h"
 #include "board/position.h"
 #include "board/search_clock.h"
 #include "game/book.h"

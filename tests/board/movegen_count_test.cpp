@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../../tools/generator_walk.h"
-#include "../../tools/perft_make.h"
+#include "board/perft_make.h"
 #include "../../tools/search_identity.h"
 #include "board/movegen.h"
 #include "board/moves.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/perft_make.h"
+#include "board/perft_make.h"
 #include "board/movegen.h"
 #include "board/moves.h"
 #include "board/position.h"

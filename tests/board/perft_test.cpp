@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "../../tools/perft_make.h"
+#include "board/perft_make.h"
 #include "board/movegen.h"
 #include "board/moves.h"
 #include "board/position.h"

@@ -1,6 +1,7 @@
 // Making a generated move on the board for counting, as a game move is made:
 // castling moves the rook, en passant removes the pawn, a pawn reaching the
-// last rank becomes a queen, and ep_file of the next ply is set.
+// last rank becomes a queen, and ep_file of the next ply is set. Shared by the
+// perft tool, the UCI mode's "go perft" and the generator tests.
 #pragma once
 
 #include <cstdint>
