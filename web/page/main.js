@@ -218,10 +218,10 @@ function person_moved(from, to) {
     play_person_move({from, to});
 }
 
-function play_person_move(spec) {
+function play_person_move(wanted) {
     let move = null;
     try {
-        move = page.game.move(spec);
+        move = page.game.move(wanted);
     } catch (error) {
         move = null;
     }
@@ -247,9 +247,9 @@ $("move-form").addEventListener("submit", (event) => {
     event.preventDefault();
     const text = $("move-input").value.trim();
     if (!text || movable_color() === undefined) return;
-    const spec = /^[a-h][1-8][a-h][1-8][qrbn]?$/.test(text) ?
+    const wanted = /^[a-h][1-8][a-h][1-8][qrbn]?$/.test(text) ?
         {from: text.slice(0, 2), to: text.slice(2, 4), promotion: text[4]} : text;
-    if (play_person_move(spec)) $("move-input").value = "";
+    if (play_person_move(wanted)) $("move-input").value = "";
     else show_status("Not a legal move here: " + text);
 });
 
