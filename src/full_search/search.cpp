@@ -226,7 +226,12 @@ int search(int alpha, int beta, int depth, int ply, bool side, bool in_check, bo
     // Step 1. Draws by repetition and by the fifty-move rule, inside the tree
     // as in the game; and mate-distance pruning: no line from here can do
     // better than mating at the next ply, or worse than being mated here.
-    if (tree[ply].fifty >= 100 || repeats_earlier_position(ply)) return 0;
+    if (repeats_earlier_position(ply)) return 0;
+    if (tree[ply].fifty >= 100) {
+        // A mate given by the hundredth ply still counts.
+        if (in_check && generate_tree_moves(side, ply, tree_moves[ply]) == -1) return -(MATE - ply);
+        return 0;
+    }
     if (-(MATE - ply) > alpha) alpha = -(MATE - ply);
     if (MATE - ply - 1 < beta) beta = MATE - ply - 1;
     if (alpha >= beta) return alpha;
