@@ -13,18 +13,21 @@
 // entered in force mode, then `sd 3`, `post` and `go`, one process per game;
 // the thinking lines' centiseconds are masked.
 //
-// usage: node uci_differential.js ENGINE_A ENGINE_B [POSITIONS=200] [SEED=1]
-// Both are started as `ENGINE --seed 1` (with --uci for the UCI part). Exit
-// status 0 when every line is the same; the first differences are printed.
+// usage: node uci_differential.js ENGINE_A ENGINE_B [POSITIONS=200] [SEED=1] [LINE_B...]
+// Both are started as `ENGINE --seed 1` (with --uci for the UCI part). The
+// LINE_B arguments are sent to B's UCI process before the scripts (options
+// that must leave the search as it was, such as `setoption name Search value
+// classic`); their output is left out of the comparison. Exit status 0 when
+// every line is the same; the first differences are printed.
 'use strict';
 
 const { spawn, spawnSync } = require('child_process');
 const { Chess } = require('chess.js');
 const { generator } = require('./engine');
 
-const [engineA, engineB, positionsText = '200', seedText = '1'] = process.argv.slice(2);
+const [engineA, engineB, positionsText = '200', seedText = '1', ...setupB] = process.argv.slice(2);
 if (!engineA || !engineB) {
-  console.error('usage: node uci_differential.js ENGINE_A ENGINE_B [POSITIONS=200] [SEED=1]');
+  console.error('usage: node uci_differential.js ENGINE_A ENGINE_B [POSITIONS=200] [SEED=1] [LINE_B...]');
   process.exit(2);
 }
 const random = generator(Number(seedText) >>> 0);
@@ -55,9 +58,13 @@ function run(binary, args, script) {
 
 // The UCI mode reads while it thinks: each go waits for its bestmove before
 // the next line is sent, as an interface does.
-function runUci(binary, commands) {
+function runUci(binary, commands, setup = []) {
   return new Promise((resolve) => {
     const proc = spawn(binary, ['--uci', '--seed', '1']);
+    // The set-up lines, then isready: what comes before readyok is not compared.
+    for (const line of setup) proc.stdin.write(`${line}\n`);
+    if (setup.length > 0) proc.stdin.write('isready\n');
+    let skipping = setup.length > 0;
     let out = '';
     let next = 0;
     const sendUntilGo = () => {
@@ -75,11 +82,25 @@ function runUci(binary, commands) {
       for (let at = pending.indexOf('\n'); at >= 0; at = pending.indexOf('\n')) {
         const line = pending.slice(0, at);
         pending = pending.slice(at + 1);
+        if (skipping) {
+          if (line === 'readyok') {
+            skipping = false;
+            out = pending;
+          }
+          continue;
+        }
         if (line.startsWith('bestmove')) sendUntilGo();
       }
     });
     proc.on('close', () => resolve(out));
-    sendUntilGo();
+    if (!skipping) sendUntilGo();
+    else {
+      const waitReady = setInterval(() => {
+        if (skipping) return;
+        clearInterval(waitReady);
+        sendUntilGo();
+      }, 5);
+    }
   });
 }
 
@@ -107,7 +128,8 @@ function compare(what, a, b) {
 }
 
 (async () => {
-let differences = compare('UCI', masked(await runUci(engineA, uciCommands)), masked(await runUci(engineB, uciCommands)));
+let differences = compare('UCI', masked(await runUci(engineA, uciCommands)),
+                          masked(await runUci(engineB, uciCommands, setupB)));
 
 let xboardA = '';
 let xboardB = '';
