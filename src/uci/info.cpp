@@ -6,7 +6,9 @@
 
 #include "uci/info.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "board/fen.h"
@@ -24,6 +26,11 @@ Squares root_squares;
 bool root_white = true;
 // Depth of the last line printed in this search, 0 before the first.
 int last_line_depth = 0;
+// The rest of that line's result: the line printed when the search stops
+// is left out when it would only repeat it (no node searched since).
+int last_line_score = 0;
+int64_t last_line_nodes = -1;
+std::string last_line_pv;
 
 bool promotes(int8_t moving, int to_rank) {
     return (moving == PAWN && to_rank == 8) || (moving == -PAWN && to_rank == 1);
@@ -140,6 +147,7 @@ std::string score_text(int score) {
 
 void remember_root_board() {
     last_line_depth = 0;
+    last_line_nodes = -1;
     root_white = white_to_move;
     for (int f = 1; f <= 8; ++f)
         for (int r = 1; r <= 8; ++r) root_squares[f][r] = board[f][r];
@@ -184,7 +192,13 @@ void print_uci_thinking(int score) {
     // budget or the depth limit never let start.
     int depth = iter_depth < max_depth ? iter_depth : max_depth;
     if (stop_search && last_line_depth > 0) depth = last_line_depth;
+    const int64_t nodes = static_cast<int64_t>(node_hundreds) * 100 + node_units;
+    if (depth == last_line_depth && score == last_line_score && nodes == last_line_nodes && pv_text == last_line_pv)
+        return;
     last_line_depth = depth;
+    last_line_score = score;
+    last_line_nodes = nodes;
+    last_line_pv = pv_text;
     write_info_line(depth, 0, score);
 }
 
