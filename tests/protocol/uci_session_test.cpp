@@ -90,6 +90,11 @@ TEST_F(UciSessionTest, CommandLine) {
     EXPECT_EQ(run_uci("", &status, {"--version"}), version);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(run_engine_session(uci_engine_binary(), {"--version"}, "", &status), version);
+    // rookery-uci's usage is its own: UCI from the start, no xboard mode.
+    const std::string uci_usage = run_engine_session(uci_engine_binary(), {"--help"}, "", &status);
+    EXPECT_EQ(uci_usage.rfind("usage: rookery-uci [--seed N]\n", 0), 0u) << uci_usage;
+    EXPECT_EQ(uci_usage.find("xboard"), std::string::npos) << uci_usage;
+    EXPECT_EQ(status, 0);
     // Anything else: the usage on standard error, nothing read, exit status 2.
     const std::vector<std::vector<std::string>> wrong = {
         {"--bogus"}, {"uci"}, {"--seed"}, {"--seed", "x"}, {"--seed", "-1"}, {"--seed", "99999999999999999999"},
