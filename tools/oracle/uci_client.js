@@ -196,7 +196,8 @@ async function analyseUntilStopped(engine) {
   const answeredMs = performance.now() - stoppedAt;
   const waited = waitedMs(engine) - waitedBefore;
   checkResult({ ...result, info: seen.filter((d) => d.pv) }, fen, 'go infinite + stop');
-  check(!(answeredMs - waited >= 2000), `bestmove within 2 s of stop, waits for a CPU aside (${answeredMs.toFixed(0)} ms, ${waited.toFixed(0)} ms of it waiting)`);
+  const aside = Number.isNaN(waited) ? 0 : waited;
+  check(answeredMs - aside < 2000, `bestmove within 2 s of stop, waits for a CPU aside (${answeredMs.toFixed(0)} ms, ${waited.toFixed(0)} ms of it waiting)`);
   await within(engine.isready(), 'isready after stop');
 }
 
