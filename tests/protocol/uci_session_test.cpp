@@ -209,9 +209,9 @@ TEST_F(UciSessionTest, FixedOutputs) {
          "info depth 2 score cp 5 time T nodes 1138 nps N pv b1c3 f8c5\n"
          "info depth 3 score cp 51 time T nodes 1479 nps N pv b1c3 f8c5 f1c4\n"
          "info depth 3 score cp 56 time T nodes 1768 nps N pv f1c4 f8c5 b1c3\n"
-         "info depth 4 score cp 13 time T nodes 8894 nps N pv f1c4 g8f6 b1c3\n"
-         "info depth 4 score cp 48 time T nodes 12254 nps N pv f1b5 f7f6 b5c6\n"
-         "info depth 4 score cp 48 time T nodes 20001 nps N pv f1b5 f7f6 b5c6\n"
+         "info depth 4 score cp 13 time T nodes 8894 nps N pv f1c4 g8f6 b1c3 f8c5\n"
+         "info depth 4 score cp 48 time T nodes 12254 nps N pv f1b5 f7f6 b5c6 d7c6\n"
+         "info depth 4 score cp 48 time T nodes 20001 nps N pv f1b5 f7f6 b5c6 d7c6\n"
          "bestmove f1b5 ponder f7f6\n"},
         // go infinite holds the bestmove of a finished search until stop, and
         // answers isready meanwhile.
