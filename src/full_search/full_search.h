@@ -18,7 +18,7 @@ constexpr int FULL_SEARCH_MAX_DEPTH = 100;
 // at ply p scoring 10001 - p) are left untouched when the side has no legal
 // move, move_count[1] is then -1 or -2; thinking lines through
 // thinking_printer (or ranked_line_printer with multi_pv above 1) in post
-// mode, with the whole principal line in pv_text; allowed_root_moves,
+// mode, with the whole principal line in pv_text and best_line; allowed_root_moves,
 // max_depth, budget_cs and time_up are honoured as by the classic search.
 void full_search_root(bool side, Move& move, int16_t& score, int32_t budget);
 

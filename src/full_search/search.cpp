@@ -407,12 +407,16 @@ int search_root_moves(int alpha, int beta, int depth, int first, bool side) {
     return best;
 }
 
+// The line as the front-ends print it: pv_text (the xboard mode) and
+// best_line (the UCI mode, up to its MAX_PLY moves).
 void set_pv_text(const RootMove& r) {
     pv_text.clear();
     for (int p = 0; p < r.line_length; ++p) {
         pv_text += ' ';
         append_move_text(pv_text, r.line[p]);
     }
+    best_line_length = static_cast<int16_t>(r.line_length < MAX_PLY ? r.line_length : MAX_PLY);
+    for (int p = 0; p < best_line_length; ++p) best_line[p + 1] = r.line[p];
 }
 
 // Root moves that the front-end allows (all of them when none of the
