@@ -141,8 +141,9 @@ class Position:
                     row += (str(empty) if empty else "") + piece
                     empty = 0
             rows.append(row + (str(empty) if empty else ""))
+        ep = self.capturable_ep()
         return (f"{'/'.join(rows)} {'w' if self.white else 'b'} {self.castling or '-'} "
-                f"{square_name(self.ep) if self.ep is not None else '-'} "
+                f"{square_name(ep) if ep is not None else '-'} "
                 f"{self.halfmove} {self.fullmove}")
 
     def king_square(self, white):
@@ -275,15 +276,18 @@ class Position:
                 legal.append(move)
         return legal
 
+    def capturable_ep(self):
+        """The en passant square when a capture there is legal, else None."""
+        if self.ep is not None and any(
+                m[1] == self.ep and self.board[m[0]] in ("P", "p") for m in self.legal_moves()):
+            return self.ep
+        return None
+
     def repetition_key(self):
         """What makes two positions the same for the repetition rule: the
         pieces, the side to move, the castling rights, and the en passant
         square only when a capture there is legal."""
-        ep = None
-        if self.ep is not None and any(
-                m[1] == self.ep and self.board[m[0]] in ("P", "p") for m in self.legal_moves()):
-            ep = self.ep
-        return (tuple(self.board), self.white, self.castling, ep)
+        return (tuple(self.board), self.white, self.castling, self.capturable_ep())
 
     def insufficient_material(self):
         """Neither side can mate by any series of legal moves: bare kings, a
