@@ -211,10 +211,13 @@ class AgainstFairymax(unittest.TestCase):
     def test_games_through_the_xboard_protocol(self):
         if not FAIRYMAX:
             self.skipTest("fairymax not installed")
+        # A wide time margin: this is about the protocol, not about the
+        # scheduler of a loaded machine.
         with tempfile.TemporaryDirectory() as workdir:
             proc, pgn = run_duel(["--engine", f"cmd={ROOKERY_UCI}", "name=rookery",
                                   "--engine", f"cmd={FAIRYMAX}", "proto=xboard",
-                                  "--tc", "2+0.05", "--games", "2"], workdir)
+                                  "--tc", "2+0.05", "--timemargin", "1000", "--games", "2"],
+                                 workdir)
         self.assertEqual(proc.returncode, 0, proc.stderr)
         games = read_pgn(pgn)
         self.assertEqual(len(games), 2)
