@@ -8,10 +8,12 @@
 - engines that misbehave on purpose (tests/duel/fake_uci.py): each fault
   loses the game and is counted against the engine that made it;
 - the SPRT stops at the pair where the test decides;
+- rookery in its xboard mode, an engine of the old protocol that takes no
+  FEN (the openings reach it as moves), against rookery-uci at a fixed depth;
 - with fairymax present, rookery-uci against it through the xboard
   protocol at a short clock (fairymax's own faults are not failures).
 
-    match_test.py ROOKERY_UCI [FAIRYMAX]
+    match_test.py ROOKERY_UCI ROOKERY [FAIRYMAX]
 """
 
 import os
@@ -30,6 +32,7 @@ import duel_chess as chess  # noqa: E402
 DUEL = os.path.join(TOOLS, "duel")
 FAKE = os.path.join(HERE, "fake_uci.py")
 ROOKERY_UCI = None
+ROOKERY = None
 FAIRYMAX = None
 
 OPENINGS = """\
@@ -207,6 +210,31 @@ class Sprt(unittest.TestCase):
         self.assertEqual(match.pentanomial, [0, 9, 0, 30, 0])
 
 
+class OverXboard(unittest.TestCase):
+    def check_games(self, games, names):
+        for game in games:
+            with self.subTest(round=game["tags"]["Round"]):
+                end = replay(self, game)
+                if game["ending"].endswith("resigns"):      # rookery's xboard mode resigns
+                    end = ("0-1" if game["ending"].startswith("White") else "1-0",)
+                self.assertIsNotNone(end, f"game stopped early: {game['ending']}")
+                self.assertEqual(end[0], game["tags"]["Result"])
+                self.assertEqual(sorted((game["tags"]["White"], game["tags"]["Black"])), names)
+
+    def test_an_old_engine_that_takes_moves_only(self):
+        with tempfile.TemporaryDirectory() as workdir:
+            proc, pgn = run_duel(["--engine", f"cmd={ROOKERY}", "name=xboard",
+                                  "--engine", f"cmd={ROOKERY_UCI}", "name=uci",
+                                  "--depth", "3", "--games", "4"], workdir)
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        games = read_pgn(pgn)
+        self.assertEqual(len(games), 4)
+        self.check_games(games, ["uci", "xboard"])
+        for name in ("xboard", "uci"):
+            self.assertIn(f"{name}: time losses 0, illegal moves 0, false claims 0, crashes 0, "
+                          "stalls 0", proc.stdout)
+
+
 class AgainstFairymax(unittest.TestCase):
     def test_games_through_the_xboard_protocol(self):
         if not FAIRYMAX:
@@ -236,6 +264,6 @@ class AgainstFairymax(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    ROOKERY_UCI = sys.argv[1]
-    FAIRYMAX = sys.argv[2] if len(sys.argv) > 2 else None
+    ROOKERY_UCI, ROOKERY = sys.argv[1], sys.argv[2]
+    FAIRYMAX = sys.argv[3] if len(sys.argv) > 3 else None
     unittest.main(argv=sys.argv[:1])
