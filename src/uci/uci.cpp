@@ -45,6 +45,7 @@
 #include "board/position.h"
 #include "board/search_clock.h"
 #include "full_search/full_search.h"
+#include "full_search/transposition.h"
 #include "game/book.h"
 #include "game/engine_turn.h"
 #include "game/game.h"
@@ -548,4 +549,7 @@ void run_uci_loop() {
     }
 }
 
-void shut_down_uci() { release_book(); }
+void shut_down_uci() {
+    release_book();
+    full_search::release_table();
+}
