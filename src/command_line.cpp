@@ -5,6 +5,8 @@
 //              an analysis repeats exactly; by default a tick count
 //   --help     the usage on standard output
 //   --version  "rookery VERSION" and the licence, one line each
+//   bench      the bench, as the UCI command prints it, and exit status 0
+//              (the only word allowed on the line then)
 //
 // Anything else: the usage on standard error and exit status 2.
 
@@ -24,12 +26,14 @@ namespace {
 
 constexpr const char USAGE[] =
     "usage: rookery [--uci] [--seed N]\n"
+    "       rookery bench\n"
     "       rookery --help | --version\n"
     "\n"
     "A chess engine for the console. Without options it speaks the xboard\n"
     "protocol on standard input and output; with --uci (or as rookery-uci) it\n"
     "speaks UCI.\n"
     "\n"
+    "  bench      search the bench positions, print the node count and speed\n"
     "  --uci      speak UCI\n"
     "  --seed N   seed the random generator with N, so that games repeat\n"
     "  --help     print this text\n"
@@ -59,6 +63,10 @@ int run_engine_process(int argc, char** argv, StartMode mode) {
     // First of all, so that even the usage and the version are written as
     // every other line is (LF alone, on Windows too).
     start_console();
+    if (argc == 2 && std::string_view(argv[1]) == "bench") {
+        print_bench();
+        return 0;
+    }
     bool seeded = false;
     uint64_t seed = 0;
     for (int i = 1; i < argc; ++i) {
