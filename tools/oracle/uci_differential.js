@@ -20,7 +20,10 @@
 // chess.js from its position: each move must be legal. The lengths of both
 // builds' lines are summed up at the end.
 //
-// usage: node uci_differential.js [--except-pv] ENGINE_A ENGINE_B [POSITIONS=200] [SEED=1]
+// --gos "go depth 3,go mate 2": the go lines to take in turn instead (for a
+// change to one kind of limit, the others alone show that nothing else moved).
+//
+// usage: node uci_differential.js [--except-pv] [--gos LIST] ENGINE_A ENGINE_B [POSITIONS=200] [SEED=1]
 // Both are started as `ENGINE --seed 1` (with --uci for the UCI part). Exit
 // status 0 when every line is the same (and, with --except-pv, every line of
 // B legal); the first differences are printed.
@@ -31,11 +34,17 @@ const { Chess } = require('chess.js');
 const { generator } = require('./engine');
 
 const argv = process.argv.slice(2);
-const exceptPv = argv[0] === '--except-pv';
-if (exceptPv) argv.shift();
+let exceptPv = false;
+let gos = ['go depth 3', 'go depth 4', 'go nodes 20000', 'go mate 2'];
+while (argv.length > 0 && argv[0].startsWith('--')) {
+  const flag = argv.shift();
+  if (flag === '--except-pv') exceptPv = true;
+  else if (flag === '--gos') gos = argv.shift().split(',').map((g) => g.trim());
+  else argv.length = 0;
+}
 const [engineA, engineB, positionsText = '200', seedText = '1'] = argv;
 if (!engineA || !engineB) {
-  console.error('usage: node uci_differential.js [--except-pv] ENGINE_A ENGINE_B [POSITIONS=200] [SEED=1]');
+  console.error('usage: node uci_differential.js [--except-pv] [--gos LIST] ENGINE_A ENGINE_B [POSITIONS=200] [SEED=1]');
   process.exit(2);
 }
 const random = generator(Number(seedText) >>> 0);
@@ -94,13 +103,12 @@ function runUci(binary, commands) {
   });
 }
 
-const GOS = ['go depth 3', 'go depth 4', 'go nodes 20000', 'go mate 2'];
 const uciCommands = [];
 // The position of each go, in order: the FEN its lines start from.
 const goFens = [];
 games.forEach((g, i) => {
   uciCommands.push(i % 4 === 3 ? `position startpos moves ${g.moves.join(' ')}` : `position fen ${g.fen}`);
-  uciCommands.push(GOS[i % GOS.length]);
+  uciCommands.push(gos[i % gos.length]);
   goFens.push(g.fen);
   if (exceptPv) {
     uciCommands.push('setoption name MultiPV value 3', 'go depth 4', 'setoption name MultiPV value 1');
