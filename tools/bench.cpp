@@ -1,13 +1,15 @@
-// bench [--poll] [DEPTH [FEN]] | bench [--poll] --time CS [FEN]
+// bench [--poll] [--full] [DEPTH [FEN]] | bench [--poll] [--full] --time CS [FEN]
 //
-// Searches a fixed set of positions with search_root and prints, per position and
+// Searches a fixed set of positions with search_root (with --full, the full
+// search, its table and orderings emptied before each position) and prints, per position and
 // in total, the generator calls (the node count) and the speed.
 //
 // bench [DEPTH]: every position is searched to DEPTH iterations (default 4)
 // with an unbounded budget and the random generator seeded to a fixed value,
 // so the total node count is the search's signature: identical on every run,
 // changed only by a change of the search's behaviour. The last line is
-// "bench: N nodes". The positions and the way each is searched are the
+// "bench: N nodes". The full search's depths go to 100 (default 10); its
+// signature is its own. The positions and the way each is searched are the
 // library's (game/bench.h), which the engine's own "bench" command runs too.
 //
 // bench --time CS: every position is searched with a budget of CS
@@ -28,8 +30,11 @@
 
 #include "board/moves.h"
 #include "board/search_clock.h"
+#include "full_search/full_search.h"
+#include "full_search/transposition.h"
 #include "game/bench.h"
 #include "platform/console.h"
+#include "search/root.h"
 
 namespace {
 
@@ -44,8 +49,16 @@ int main(int argc, char** argv) {
         --argc;
         ++argv;
     }
+    bool full = false;
+    if (argc > 1 && std::strcmp(argv[1], "--full") == 0) {
+        full = true;
+        full_search::allocate_table(full_search::table_megabytes);
+        --argc;
+        ++argv;
+    }
     bool timed = false;
-    int depth = BENCH_DEPTH;
+    int depth = full ? 10 : BENCH_DEPTH;
+    const int deepest = full ? FULL_SEARCH_MAX_DEPTH : 24;
     int32_t time_cs = 0;
     if (argc > 2 && std::strcmp(argv[1], "--time") == 0) {
         timed = true;
@@ -57,8 +70,10 @@ int main(int argc, char** argv) {
     std::vector<const char*> positions(BENCH_POSITIONS + 1, BENCH_POSITIONS + 1 + BENCH_POSITION_COUNT);
     const int fen_arg = timed ? 3 : 2;
     if (argc > fen_arg) positions.assign(1, argv[fen_arg]);
-    if ((!timed && (depth < 1 || depth > 24)) || (timed && time_cs < 1)) {
-        std::fprintf(stderr, "usage: bench [--poll] [DEPTH 1..24 [FEN]] | bench [--poll] --time CS [FEN]\n");
+    if ((!timed && (depth < 1 || depth > deepest)) || (timed && time_cs < 1)) {
+        std::fprintf(stderr,
+                     "usage: bench [--poll] [--full] [DEPTH 1..24 (1..100 with --full) [FEN]] | "
+                     "bench [--poll] [--full] --time CS [FEN]\n");
         return 2;
     }
 
@@ -69,8 +84,10 @@ int main(int argc, char** argv) {
     for (const char* fen : positions) {
         ++index;
         BenchSearch result;
+        if (full) clear_full_search();
         const auto start = std::chrono::steady_clock::now();
-        if (!search_bench_position(fen, timed ? 26 : depth, timed ? time_cs : BENCH_UNBOUNDED_CS, result)) {
+        if (!search_bench_position(fen, timed ? deepest + 2 : depth, timed ? time_cs : BENCH_UNBOUNDED_CS, result,
+                                   full ? full_search_root : search_root)) {
             std::fprintf(stderr, "bench: bad FEN %s\n", fen);
             return 2;
         }

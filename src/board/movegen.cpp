@@ -508,11 +508,11 @@ namespace movegen_detail {
 // The generation at `ply` made the count reach node_limit: the search is to
 // return at once. Its answer there reads as a position without moves, so
 // that the search takes the running score and generates nothing more; the
-// root keeps its list.
+// search's first call, the root's list, is kept.
 void reach_node_limit(int16_t ply) {
     node_limit_reached = true;
     time_up = true;
-    if (ply > 1) move_count[ply] = 0;
+    if (node_hundreds > 0 || node_units > 1) move_count[ply] = 0;
     node_check_units = 99;
 }
 

@@ -24,10 +24,11 @@ extern int32_t node_hundreds;
 // front-end before a search and set back to 0 after it (the search itself
 // never clears it). The call that makes the count reach the limit raises
 // time_up and node_limit_reached and reports the position it generated as
-// one without moves (move_count 0), except the root's list at ply 1: the
-// search then takes the running score there and returns without another
-// generator call, so a search makes exactly node_limit calls, ending in its
-// first iteration too. Without a limit the count runs as it always has.
+// one without moves (move_count 0), except the search's first call, the
+// root's list: the search then takes the running score there and returns
+// without another generator call, so a search makes exactly node_limit
+// calls, ending in its first iteration too. Without a limit the count runs
+// as it always has.
 extern int64_t node_limit;
 extern bool node_limit_reached;
 // node_units at which the generator's count leaves its fast path: 99 (the

@@ -103,7 +103,7 @@ void restore_search_state(const CarriedSearchState& s) {
 
 }  // namespace
 
-bool search_bench_position(const char* fen, int depth, int32_t budget, BenchSearch& result) {
+bool search_bench_position(const char* fen, int depth, int32_t budget, BenchSearch& result, SearchFunction search) {
     bool side = true;
     if (!set_position_from_fen(fen, side)) return false;
     // Each search depends on nothing before it.
@@ -122,7 +122,7 @@ bool search_bench_position(const char* fen, int depth, int32_t budget, BenchSear
     max_depth = static_cast<int16_t>(depth);
 
     result = BenchSearch{};
-    search_root(side, result.move, result.score, budget);
+    search(side, result.move, result.score, budget);
     result.has_move = move_count[1] >= 1;
     result.depth = iter_depth;
     result.nodes = static_cast<int64_t>(node_hundreds) * 100 + node_units;

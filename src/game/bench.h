@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "board/moves.h"
+#include "game/engine_turn.h"
+#include "search/root.h"
 
 // The depth (iterations) of the signature.
 constexpr int BENCH_DEPTH = 4;
@@ -28,9 +30,11 @@ struct BenchSearch {
 // Searches `fen` as the bench does: the killers, the predicted move, the
 // capture bias and the histories set to fixed values, the random generator
 // seeded, no thinking lines, `depth` iterations within `budget`
-// centiseconds. False (and nothing searched) for a FEN that does not read.
+// centiseconds, by `search` (the classic search unless a tool measures the
+// full one). False (and nothing searched) for a FEN that does not read.
 // Leaves the position and the search state as the search left them.
-bool search_bench_position(const char* fen, int depth, int32_t budget, BenchSearch& result);
+bool search_bench_position(const char* fen, int depth, int32_t budget, BenchSearch& result,
+                           SearchFunction search = search_root);
 
 // A budget no bench search reaches (more than 11 days).
 constexpr int32_t BENCH_UNBOUNDED_CS = 100000000;

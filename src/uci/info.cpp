@@ -6,6 +6,7 @@
 
 #include "uci/info.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
@@ -32,6 +33,11 @@ struct LinePosition {
 LinePosition root_position;
 // Depth of the last line printed in this search, 0 before the first.
 int last_line_depth = 0;
+// That line's score and node count: the line printed when the search stops
+// is left out when it would only repeat it (no node searched since, so the
+// same line too).
+int last_line_score = 0;
+int64_t last_line_nodes = -1;
 
 bool promotes(int8_t moving, int to_rank) {
     return (moving == PAWN && to_rank == 8) || (moving == -PAWN && to_rank == 1);
@@ -156,9 +162,11 @@ void append_pv_with_letters(std::string& line) {
 
 }  // namespace
 
+int longest_mate_ply = MAX_PLY;
+
 std::string score_text(int score) {
     const int mating_ply = MATE_SCORE - std::abs(score);
-    if (mating_ply >= 1 && mating_ply <= MAX_PLY) {
+    if (mating_ply >= 1 && mating_ply <= longest_mate_ply) {
         const int moves = (mating_ply + 1) / 2;
         return "mate " + std::to_string(score > 0 ? moves : -moves);
     }
@@ -167,6 +175,7 @@ std::string score_text(int score) {
 
 void remember_root_board() {
     last_line_depth = 0;
+    last_line_nodes = -1;
     LinePosition& at = root_position;
     at.white = white_to_move;
     for (int f = 0; f <= 8; ++f)
@@ -217,7 +226,11 @@ void print_uci_thinking(int score) {
     // budget or the depth limit never let start.
     int depth = iter_depth < max_depth ? iter_depth : max_depth;
     if (stop_search && last_line_depth > 0) depth = last_line_depth;
+    const int64_t nodes = static_cast<int64_t>(node_hundreds) * 100 + node_units;
+    if (depth == last_line_depth && score == last_line_score && nodes == last_line_nodes) return;
     last_line_depth = depth;
+    last_line_score = score;
+    last_line_nodes = nodes;
     write_info_line(depth, 0, score);
 }
 
