@@ -16,6 +16,8 @@
     match_test.py ROOKERY_UCI ROOKERY [FAIRYMAX]
 """
 
+import importlib.machinery
+import importlib.util
 import os
 import re
 import subprocess
@@ -166,6 +168,43 @@ class Referee(unittest.TestCase):
                 self.assertEqual(proc.returncode, 2, proc.stdout + proc.stderr)
 
 
+def load_duel():
+    """The harness as a module (its file has no .py ending)."""
+    loader = importlib.machinery.SourceFileLoader("duel_main", DUEL)
+    spec = importlib.util.spec_from_loader("duel_main", loader)
+    duel = importlib.util.module_from_spec(spec)
+    loader.exec_module(duel)
+    return duel
+
+
+class Adjudicating(unittest.TestCase):
+    def test_resign_draw_and_length_rules(self):
+        duel = load_duel()
+        rules = duel.Adjudication(resign=(3, 400), draw=(30, 2, 10), max_moves=60)
+        # scores: each side's own scores, oldest first; fullmove, plies played
+        cases = [
+            ("White down and Black agrees", [-50, -500, -450, -600], [40, 500, 460, 700],
+             40, 60, "0-1"),
+            ("Black down, mate scores count", [450, 800, "M5"], [-420, -900, "-M4"],
+             40, 60, "1-0"),
+            ("the winner does not agree", [-500, -450, -600], [500, 300, 700], 40, 60, None),
+            ("too few moves", [-500, -600], [500, 700], 40, 60, None),
+            ("a move without a score", [-500, None, -600], [500, 600, 700], 40, 60, None),
+            ("quiet after move 30", [200, 10, -5], [-200, 0, 10], 30, 60, "1/2-1/2"),
+            ("quiet before move 30", [200, 10, -5], [-200, 0, 10], 29, 60, None),
+            ("one score too far", [200, 10, -5], [-200, 0, 11], 30, 60, None),
+            ("game long enough", [50], [-50], 61, 120, "1/2-1/2"),
+        ]
+        for what, white, black, fullmove, plies, result in cases:
+            with self.subTest(what):
+                game = types.SimpleNamespace(pos=types.SimpleNamespace(fullmove=fullmove),
+                                             moves=[None] * plies)
+                scores = {True: [duel.centipawns(v) for v in white],
+                          False: [duel.centipawns(v) for v in black]}
+                verdict = rules.judge(game, scores)
+                self.assertEqual(verdict[0] if verdict else None, result)
+
+
 class Sprt(unittest.TestCase):
     def test_stops_at_the_deciding_pair(self):
         # The first engine's pairs score 1.5, 1.5, 1.5, 0.5 points, over and
@@ -178,13 +217,7 @@ class Sprt(unittest.TestCase):
         # After 38, [0, 9, 0, 29, 0]: mean 0.631579, variance 0.045187,
         #   LLR = 38 * 0.028751 * (1.263158 - 1.028751) / 0.090374 = 2.834: not yet.
         # So the test stops after 78 games with H1.
-        sys.path.insert(0, TOOLS)
-        import importlib.machinery
-        import importlib.util
-        loader = importlib.machinery.SourceFileLoader("duel_main", DUEL)
-        spec = importlib.util.spec_from_loader("duel_main", loader)
-        duel = importlib.util.module_from_spec(spec)
-        loader.exec_module(duel)
+        duel = load_duel()
         args = types.SimpleNamespace(pgn=None, pgn_append=False, games=1000,
                                      sprt=[0, 20, 0.05, 0.05], event="test")
         engines = [types.SimpleNamespace(name=n, limits=None) for n in ("a", "b")]
