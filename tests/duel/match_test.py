@@ -146,7 +146,7 @@ class Referee(unittest.TestCase):
                     # its three good moves are in the game, the fault is not
                     self.assertEqual(len(game["sans"]), 3 + (game["tags"]["White"] == "good"))
                 self.assertIn("Score: 2/2", proc.stdout)
-                self.assertIn(f"bad: ", proc.stdout)
+                self.assertIn("bad: ", proc.stdout)
                 self.assertIn(count, proc.stdout.split("bad: ")[-1])
                 self.assertIn("good: time losses 0, illegal moves 0, false claims 0, "
                               "crashes 0, stalls 0", proc.stdout)
@@ -175,6 +175,43 @@ def load_duel():
     duel = importlib.util.module_from_spec(spec)
     loader.exec_module(duel)
     return duel
+
+
+class Resuming(unittest.TestCase):
+    def test_a_match_goes_on_with_the_games_not_played(self):
+        engines = ["--engine", f"cmd={FAKE} good", "name=x", "--engine", f"cmd={FAKE} illegal 3",
+                   "name=y", "--nodes", "1"]
+        with tempfile.TemporaryDirectory() as workdir:
+            proc, pgn = run_duel(engines + ["--games", "4"], workdir)
+            self.assertEqual(proc.returncode, 0, proc.stderr)
+            # As if the run had stopped before game 2: its record is gone.
+            games = re.split(r"\n\n(?=\[Event)", pgn.strip())
+            kept = [g for g in games if '[Round "2"]' not in g]
+            self.assertEqual(len(kept), 3)
+            path = os.path.join(workdir, "games.pgn")
+            with open(path, "w") as f:
+                f.write("\n\n".join(kept) + "\n\n")
+            proc = subprocess.run([sys.executable, DUEL, "--openings",
+                                   os.path.join(workdir, "openings.epd"), "--pgn", path,
+                                   "--resume", "--games", "6"] + engines,
+                                  capture_output=True, text=True, timeout=60)
+            self.assertEqual(proc.returncode, 0, proc.stderr)
+            played = re.findall(r"^\[\d+/6\] game (\d+)", proc.stdout, re.MULTILINE)
+            self.assertEqual(sorted(played), ["2", "5", "6"])
+            self.assertIn("3 played before", proc.stdout)
+            self.assertIn("Score: 6/6", proc.stdout)
+            self.assertIn("Pairs [0, 0.5, 1, 1.5, 2 points]: [0, 0, 0, 0, 3]", proc.stdout)
+            self.assertIn("y: time losses 0, illegal moves 6", proc.stdout)
+            with open(path) as f:
+                rounds = sorted(int(r) for r in re.findall(r'\[Round "(\d+)"\]', f.read()))
+            self.assertEqual(rounds, [1, 2, 3, 4, 5, 6])
+            # Games of other engines are not taken for this match's.
+            proc = subprocess.run([sys.executable, DUEL, "--pgn", path, "--resume",
+                                   "--engine", f"cmd={FAKE}", "name=x",
+                                   "--engine", f"cmd={FAKE}", "name=z", "--nodes", "1"],
+                                  capture_output=True, text=True, timeout=60)
+            self.assertEqual(proc.returncode, 2)
+            self.assertIn("not of x and z", proc.stderr)
 
 
 class Adjudicating(unittest.TestCase):
