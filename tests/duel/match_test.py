@@ -178,7 +178,7 @@ def load_duel():
 
 
 class Resuming(unittest.TestCase):
-    def test_a_match_goes_on_with_the_games_not_played(self):
+    def test_a_match_goes_on_with_the_games_not_played_and_reports_from_its_file(self):
         engines = ["--engine", f"cmd={FAKE} good", "name=x", "--engine", f"cmd={FAKE} illegal 3",
                    "name=y", "--nodes", "1"]
         with tempfile.TemporaryDirectory() as workdir:
@@ -205,6 +205,13 @@ class Resuming(unittest.TestCase):
             with open(path) as f:
                 rounds = sorted(int(r) for r in re.findall(r'\[Round "(\d+)"\]', f.read()))
             self.assertEqual(rounds, [1, 2, 3, 4, 5, 6])
+            # The same figures from the file alone.
+            proc = subprocess.run([sys.executable, DUEL, "--report", path, "--first", "x"],
+                                  capture_output=True, text=True, timeout=60)
+            self.assertEqual(proc.returncode, 0, proc.stderr)
+            self.assertIn("Score: 6/6", proc.stdout)
+            self.assertIn("Pairs [0, 0.5, 1, 1.5, 2 points]: [0, 0, 0, 0, 3]", proc.stdout)
+            self.assertIn("y: time losses 0, illegal moves 6", proc.stdout)
             # Games of other engines are not taken for this match's.
             proc = subprocess.run([sys.executable, DUEL, "--pgn", path, "--resume",
                                    "--engine", f"cmd={FAKE}", "name=x",
