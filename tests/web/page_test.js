@@ -221,6 +221,7 @@ async function phone(browser, url, shot) {
     await page.click("#analyse");
     await review_pasted(page);
     await page.locator("#graph").scrollIntoViewIfNeeded();
+    await page.waitForTimeout(300);
     await shot(page, "phone-review");
     await axe(page, "phone review");
 
@@ -388,6 +389,7 @@ async function desktop(browser, url, shot) {
     await page.mouse.click(graph.x + 2, graph.y + graph.height / 2);
     assert.strictEqual(await state(page, "shown_fen"), new Chess().fen());
     await page.keyboard.press("End");
+    await page.waitForTimeout(300);  // the pieces' animation
     await shot(page, "desktop-review");
     await axe(page, "desktop review");
     // A longer game stopped half way; the page answers meanwhile.

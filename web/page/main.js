@@ -480,7 +480,8 @@ function show_engine_box() {
             item.append(score, moves);
         } else {
             item.className = "placeholder";
-            item.textContent = result ? score_text(result.score) : "Not searched yet.";
+            item.textContent = !result ? "Not searched yet." :
+                result.score.result !== undefined ? "The game is over here: " + score_text(result.score) + "." : score_text(result.score);
         }
         list.appendChild(item);
         figures.textContent = "";

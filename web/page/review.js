@@ -8,7 +8,7 @@ import {white_score, white_expectation, score_text, line_in_san} from "./analysi
 
 // The search of each position: a fixed number of nodes, so that a review
 // takes the same work on any machine and gives the same verdicts.
-export const REVIEW_GO = "go nodes 120000";
+export const REVIEW_GO = "go nodes 300000";
 
 // Drops of the mover's expected score (0 to 1) that make a move an
 // inaccuracy, a mistake or a blunder, and their marks.
@@ -34,49 +34,46 @@ function final_score(fen) {
     return null;
 }
 
-// Searches the positions one by one. on_progress(results so far) after each;
-// resolves with [{score (White's), best (coordinates), line}] or null when
+// Searches the positions one by one. on_progress(results so far) after
+// each; resolves with [{score (White's, the deepest), by_depth (White's
+// score at each completed depth), best (coordinates), line}], or null when
 // stopped. stop() ends it at once.
 export function run_review(link, positions, on_progress) {
     let stopped = false;
     const results = [];
-    let current = null;
     let finish = null;
+    const search = (fen) => new Promise((resolve) => {
+        const turn = fen.split(" ")[1];
+        let best_line = null;
+        const by_depth = [];
+        const record = link.search({
+            position: "position fen " + fen, go: REVIEW_GO, options: {OwnBook: "false"},
+            on_info: (fields) => {
+                if (!fields.score || !fields.pv || !fields.pv.length || (fields.multipv || 1) !== 1 || fields.bound) return;
+                best_line = fields;
+                by_depth[fields.depth] = white_score(fields.score, turn);
+            },
+            on_best: (move) => resolve({
+                score: best_line ? white_score(best_line.score, turn) : {cp: 0}, by_depth,
+                best: move && move !== "0000" ? move : null,
+                line: best_line ? line_in_san(fen, best_line.pv.slice(0, 6)) : "",
+            }),
+        });
+        if (record.stale) resolve(null);  // no engine
+    });
+    const run = async () => {
+        for (const position of positions) {
+            const end = final_score(position.fen);
+            const result = end ? {score: end, by_depth: [], best: null, line: ""} : await search(position.fen);
+            if (stopped || !result) return null;
+            results.push(result);
+            on_progress(results);
+        }
+        return results;
+    };
     const promise = new Promise((resolve) => {
         finish = resolve;
-        const next = () => {
-            if (stopped) return resolve(null);
-            const i = results.length;
-            if (i === positions.length) return resolve(results);
-            const fen = positions[i].fen;
-            const end = final_score(fen);
-            if (end) {
-                results.push({score: end, best: null, line: ""});
-                on_progress(results);
-                return next();
-            }
-            let best_line = null;
-            current = link.search({
-                position: "position fen " + fen,
-                go: REVIEW_GO,
-                options: {OwnBook: "false"},
-                on_info: (fields) => {
-                    if (fields.score && fields.pv && fields.pv.length && (fields.multipv || 1) === 1) best_line = fields;
-                },
-                on_best: (move) => {
-                    const turn = fen.split(" ")[1];
-                    results.push({
-                        score: best_line ? white_score(best_line.score, turn) : {cp: 0},
-                        best: move && move !== "0000" ? move : null,
-                        line: best_line ? line_in_san(fen, best_line.pv.slice(0, 6)) : "",
-                    });
-                    on_progress(results);
-                    next();
-                },
-            });
-            if (current.stale) resolve(null);  // no engine
-        };
-        next();
+        run().then(resolve);
     });
     return {
         promise,
@@ -85,33 +82,46 @@ export function run_review(link, positions, on_progress) {
             link.stop();
             finish(null);
         },
-        stopped: () => stopped,
     };
 }
 
-// The verdict on each move: {drop, verdict (or null), better (SAN), best_line}.
+function uci_of(move) { return move.from + move.to + (move.promotion || ""); }
+
+// The two scores a move is judged by: the position before it at depth d and
+// the position after it at depth d - 1, whose lines end on the same ply (a
+// search's score swings with the side to move at its last ply, so scores
+// of different parity are not compared); d is the deepest both reached.
+function scores_around(before, after) {
+    if (after.score.result !== undefined) return [before.score, after.score];
+    for (let d = Math.min(before.by_depth.length - 1, after.by_depth.length); d >= 2; d--) {
+        if (before.by_depth[d] && after.by_depth[d - 1]) return [before.by_depth[d], after.by_depth[d - 1]];
+    }
+    return [before.score, after.score];
+}
+
+// The verdict on each move: {drop, verdict (or null), better (SAN),
+// score_after}: the drop of the mover's expected score over the move.
 export function judge_moves(positions, results) {
     const verdicts = [];
     for (let i = 0; i + 1 < positions.length; i++) {
         const played = positions[i].played;
-        const mover = played.color;
-        const before = white_expectation(results[i].score);
-        const after = white_expectation(results[i + 1].score);
-        const drop = Math.max(0, mover === "w" ? before - after : after - before);
-        const played_uci = played.from + played.to + (played.promotion || "");
+        const [before_score, after_score] = scores_around(results[i], results[i + 1]);
+        const before = white_expectation(before_score);
+        const after = white_expectation(after_score);
+        const drop = Math.max(0, played.color === "w" ? before - after : after - before);
         let verdict = null;
-        if (results[i].best !== played_uci) verdict = VERDICTS.find((v) => drop >= v.drop) || null;
+        if (results[i].best !== uci_of(played)) verdict = VERDICTS.find((v) => drop >= v.drop) || null;
         let better = "";
         if (verdict && results[i].best) {
             const copy = new Chess(positions[i].fen);
-            const best = results[i].best;
+            const move = results[i].best;
             try {
-                better = copy.move({from: best.slice(0, 2), to: best.slice(2, 4), promotion: best[4]}).san;
+                better = copy.move({from: move.slice(0, 2), to: move.slice(2, 4), promotion: move[4]}).san;
             } catch (error) {
                 better = "";
             }
         }
-        verdicts.push({drop, verdict, better, best_line: results[i].line, score_after: results[i + 1].score});
+        verdicts.push({drop, verdict, better, score_after: results[i + 1].score});
     }
     return verdicts;
 }
@@ -124,7 +134,7 @@ export function draw_graph(svg, results, verdicts, current_ply, on_select) {
     const height = 120;
     const n = results.length;
     const x = (i) => (n <= 1 ? 0 : (i / (n - 1)) * width);
-    const y = (score) => height - white_expectation(score) * height;
+    const y = (score) => 6 + (1 - white_expectation(score)) * (height - 12);
     const ns = "http://www.w3.org/2000/svg";
     const element = (name, attributes) => {
         const e = document.createElementNS(ns, name);
