@@ -35,6 +35,7 @@ const page = {
     line_count: 3,         // lines shown in analysis
     book_move: false,      // the engine's last move came from its book
     review: null,          // {positions, results, verdicts, runner, running}
+    analysed: null,        // the game's moves and result when the analysis began
     message: "",           // a passing message that replaces the status until the next change
     engine_ready: false,
     engine_failed: "",
@@ -189,7 +190,7 @@ async function person_moved(from, to) {
 function can_move() {
     if (!page.engine_ready || page.result && page.mode === "play") return false;
     if (page.mode === "review") return false;
-    if (page.mode === "analyse") return !page.result || shown_ply() < last_ply();
+    if (page.mode === "analyse") return true;
     return page.shown_ply === null && page.chess.turn() === page.player && !link.busy();
 }
 
@@ -197,7 +198,7 @@ function can_move() {
 // earlier position replaces the moves after it. Returns the move or null.
 function play_person_move(wanted) {
     if (!can_move()) return null;
-    if (page.mode === "analyse" && shown_ply() < last_ply()) {
+    if (page.mode === "analyse") {
         while (last_ply() > shown_ply()) page.chess.undo();
         page.result = null;
     }
@@ -319,7 +320,10 @@ function toggle_analysis() {
         page.mode = "play";
         page.lines = null;
         page.shown_ply = null;
-        page.result = game_end(page.chess);
+        // A game that ended (resigned, lost on time) and was only looked at stays ended.
+        const unchanged = page.analysed && page.analysed.moves === page.chess.history().join(" ");
+        page.result = unchanged ? page.analysed.result : game_end(page.chess);
+        page.analysed = null;
         refresh();
         engine_turn();
         return;
@@ -327,6 +331,7 @@ function toggle_analysis() {
     stop_review();
     stop_clock();
     link.stop();
+    page.analysed = {moves: page.chess.history().join(" "), result: page.result};
     page.mode = "analyse";
     page.message = "";
     start_analysis();
