@@ -272,6 +272,7 @@ function new_game(player, fen) {
     page.player = player;
     page.level = Number($("strength").value);
     page.start_fen = fen || DEFAULT_POSITION;
+    if (!fen) $("fen-message").textContent = "";
     page.chess = new Chess(page.start_fen);
     page.result = game_end(page.chess);
     page.shown_ply = null;
