@@ -48,7 +48,7 @@ echo "| whole site (tar + gzip -9) | $(kb "$site_gz") |"
 echo "| page load to the engine's reply to 1.e4 (book) / to 1.a3 (1.5 s search) |" \
      "$(figure "plain    load to the engine's reply to 1.e4") / $(figure "plain    load to the engine's reply to 1.a3");" \
      "isolated $(figure "isolated load to the engine's reply to 1.e4") / $(figure "isolated load to the engine's reply to 1.a3") |"
-echo "| review of a 17-move game (34 positions, 300,000 nodes each): plain / isolated |" \
+echo "| review of a 17-move game (34 positions, 60,000 nodes each): plain / isolated |" \
      "$(figure "plain    review") / $(figure "isolated review") |"
 echo "| \`isready\` during a search: shared / lines | $(figure "shared   isready during") / $(figure "lines    isready during") |"
 echo "| \`stop\` during a search until \`bestmove\`: shared / lines | $(figure "shared   stop during") / $(figure "lines    stop during") |"

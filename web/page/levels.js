@@ -13,6 +13,8 @@ export const levels = [
     {name: "Quick", description: "half a second a move", options: [], go: "movetime 500"},
     {name: "Club", description: "1.5 seconds a move", options: [], go: "movetime 1500"},
     {name: "Strong", description: "5 seconds a move", options: [], go: "movetime 5000"},
+    {name: "Strongest", description: "the full search, 5 seconds a move",
+     options: ["setoption name Search value full"], go: "movetime 5000"},
 ];
 
 export const default_level = 3;

@@ -150,7 +150,7 @@ function start_analysis() {
     page.lines = lines;
     link.search({
         position: position_command(ply), go: "go infinite",
-        options: {MultiPV: page.line_count, OwnBook: "false"},
+        options: {MultiPV: page.line_count, OwnBook: "false", Search: "full"},
         on_info: (fields) => {
             lines.add(fields);
             schedule_lines();

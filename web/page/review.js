@@ -6,9 +6,12 @@
 import {Chess} from "chess.js";
 import {white_score, white_expectation, score_text, line_in_san} from "./analysis.js";
 
-// The search of each position: a fixed number of nodes, so that a review
-// takes the same work on any machine and gives the same verdicts.
-export const REVIEW_GO = "go nodes 300000";
+// The search of each position: the engine's full search (its strongest,
+// whose scores do not swing from one depth to the next as the classic
+// one's do) for a fixed number of nodes, so that a review takes the same
+// work on any machine and gives the same verdicts.
+export const REVIEW_GO = "go nodes 60000";
+export const REVIEW_OPTIONS = {OwnBook: "false", Search: "full"};
 
 // Drops of the mover's expected score (0 to 1) that make a move an
 // inaccuracy, a mistake or a blunder, and their marks.
@@ -47,7 +50,7 @@ export function run_review(link, positions, on_progress) {
         let best_line = null;
         const by_depth = [];
         const record = link.search({
-            position: "position fen " + fen, go: REVIEW_GO, options: {OwnBook: "false"},
+            position: "position fen " + fen, go: REVIEW_GO, options: REVIEW_OPTIONS,
             on_info: (fields) => {
                 if (!fields.score || !fields.pv || !fields.pv.length || (fields.multipv || 1) !== 1 || fields.bound) return;
                 best_line = fields;
