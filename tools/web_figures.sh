@@ -31,11 +31,11 @@ latency=$(node tools/web_latency.js 5 "$web")
 native_speed=$(awk '/^native bench/ {print $4}' <<<"$bench")
 wasm_speed=$(awk '/^wasm bench/ {print $4}' <<<"$bench")
 ratio=$(awk '/^wasm \/ native/ {print $4}' <<<"$bench")
-# "... : 12.3 ms (...)" -> "12.3 ms", or seconds above a second.
+# "...:   12.3 ms (...)" -> "12.3 ms", or seconds from a tenth of a second.
 figure() {
   local value
-  value=$(grep -F "$1" <<<"$latency" | sed -E 's/.*: ([0-9.]+) ms.*/\1/')
-  awk -v v="$value" 'BEGIN {if (v >= 1000) printf "%.2f s", v / 1000; else printf "%.1f ms", v}'
+  value=$(grep -F "$1" <<<"$latency" | sed -E 's/.*: +([0-9.]+) ms.*/\1/')
+  awk -v v="$value" 'BEGIN {if (v >= 100) printf "%.2f s", v / 1000; else printf "%.1f ms", v}'
 }
 mega() { awk -v v="$1" 'BEGIN {printf "%.2f M", v / 1e6}'; }
 

@@ -58,7 +58,18 @@ function replay(start_fen, moves) {
 }
 
 const state = (page, name, ...args) => page.evaluate(([n, a]) => window.rookeryPage[n](...a), [name, args]);
-const wait_for = (page, test, arg, timeout = 30000) => page.waitForFunction(test, arg, {timeout});
+// Waits for the test to hold in the page; a timeout names what the page showed.
+async function wait_for(page, test, arg, timeout = 30000) {
+    try {
+        await page.waitForFunction(test, arg, {timeout});
+    } catch (error) {
+        const seen = await page.evaluate(() => ({
+            status: document.getElementById("status").textContent, fen: window.rookeryPage.fen(),
+            mode: window.rookeryPage.mode(), thinking: window.rookeryPage.thinking(), result: window.rookeryPage.result(),
+        })).catch(() => ({}));
+        throw new Error(error.message.split("\n")[0] + ": the page showed " + JSON.stringify(seen));
+    }
+}
 
 async function board_box(page) {
     const box = await page.locator("#board cg-board").boundingBox();
