@@ -9,10 +9,13 @@
 // A search is a record {position, go, options, on_info(fields, line),
 // on_best(move, ponder)}; `options` maps UCI option names to values, and
 // every option the page set earlier and left out goes back to the engine's
-// default. The engine runs searches in the order of their go lines, so the
-// info lines and the bestmove belong to the oldest search not yet answered.
-// A stopped search is stale: its lines still arrive and are dropped, so a
-// page never shows the thinking of a position it has left.
+// default. One search at a time is with the engine: a search asked for
+// while another runs stops that one and waits for its bestmove (only the
+// latest waiting search is kept), so that every stop the page sends meets
+// the search it was meant for, and every info line and bestmove belongs to
+// the running search. A stopped search is stale: its lines still arrive
+// and are dropped, so a page never shows the thinking of a position it has
+// left.
 //
 // The worker ends when the page is hidden for good (pagehide) and starts
 // again if the browser brings the page back from its cache.
@@ -49,7 +52,8 @@ export class EngineLink {
         this.on_ready = on_ready;
         this.on_failure = on_failure;
         this.on_refusal = on_refusal || (() => {});
-        this.pending = [];       // searches sent, oldest first, until their bestmove
+        this.running = null;     // the search sent, until its bestmove
+        this.waiting = null;     // the search to send after it
         this.idle_tasks = [];    // work that waits until no search is pending
         this.defaults = {};      // option name (lower case) -> the engine's default
         this.sent_options = {};  // option name (lower case) -> the value last sent
@@ -69,7 +73,8 @@ export class EngineLink {
 
     start() {
         this.ready = false;
-        this.pending = [];
+        this.running = null;
+        this.waiting = null;
         this.sent_options = {};
         this.engine = new RookeryEngine({onLine: (line) => this.read_line(line), onError: (error) => this.failed(error)});
         this.engine.send("uci");
@@ -83,8 +88,9 @@ export class EngineLink {
         if (this.engine) this.engine.end();
         this.engine = null;
         this.ready = false;
-        for (const search of this.pending) search.stale = true;
-        this.pending = [];
+        for (const search of [this.running, this.waiting]) if (search) search.stale = true;
+        this.running = null;
+        this.waiting = null;
     }
 
     shared() { return this.engine ? this.engine.shared : null; }
@@ -112,17 +118,23 @@ export class EngineLink {
             if (this.checks.length > 0) this.checks[0].reason = reason;
             else this.on_refusal(reason);
         } else if (line.startsWith("info ")) {
-            const search = this.pending[0];
+            const search = this.running;
             const fields = search && !search.stale ? read_info(line) : null;
             if (fields) {
                 search.thought = true;
                 search.on_info(fields, line);
             }
         } else if (line.startsWith("bestmove")) {
-            const search = this.pending.shift();
+            const search = this.running;
+            this.running = null;
             const words = line.split(/\s+/);
             if (search && !search.stale) search.on_best(words[1], words[3] || null, search);
-            if (this.pending.length === 0) this.run_idle_tasks();
+            if (!this.running && this.waiting) {
+                const next = this.waiting;
+                this.waiting = null;
+                this.send_search(next);
+            }
+            if (!this.running) this.run_idle_tasks();
         }
     }
 
@@ -143,39 +155,50 @@ export class EngineLink {
         }
     }
 
-    // Starts a search after the ones pending (which the caller stops first
-    // if it wants this one at once). Returns the search's record.
+    // Starts a search: at once, or after the running one, which it stops.
+    // Returns the search's record.
     search(request) {
         const search = Object.assign({stale: false, thought: false, on_info: () => {}, on_best: () => {}}, request);
         if (!this.engine || !this.ready) {
             search.stale = true;
             return search;
         }
-        this.set_options(search.options || {});
-        this.engine.send(search.position);
-        this.pending.push(search);
-        this.engine.send(search.go);
+        if (this.running) {
+            this.stop();
+            this.waiting = search;
+        } else {
+            this.send_search(search);
+        }
         return search;
     }
 
-    busy() { return this.pending.some((s) => !s.stale); }
-
-    // Ends every pending search: their bestmoves come and are dropped.
-    stop() {
-        if (this.pending.length === 0 || !this.engine) return;
-        const running = this.pending.some((s) => !s.stale);
-        for (const search of this.pending) search.stale = true;
-        if (running) this.engine.send("stop");
+    send_search(search) {
+        this.set_options(search.options || {});
+        this.engine.send(search.position);
+        this.running = search;
+        this.engine.send(search.go);
     }
 
-    // Runs the task once no search is pending (at once if none is).
+    busy() { return !!((this.running && !this.running.stale) || this.waiting); }
+
+    // Ends the running search (its bestmove comes and is dropped) and drops
+    // the one waiting.
+    stop() {
+        if (this.waiting) this.waiting.stale = true;
+        this.waiting = null;
+        if (!this.running || this.running.stale || !this.engine) return;
+        this.running.stale = true;
+        this.engine.send("stop");
+    }
+
+    // Runs the task once no search runs (at once if none does).
     when_idle(task) {
         this.idle_tasks.push(task);
-        if (this.ready && this.pending.length === 0) this.run_idle_tasks();
+        if (this.ready && !this.running) this.run_idle_tasks();
     }
 
     run_idle_tasks() {
-        while (this.idle_tasks.length > 0 && this.pending.length === 0 && this.ready) this.idle_tasks.shift()();
+        while (this.idle_tasks.length > 0 && !this.running && this.ready) this.idle_tasks.shift()();
     }
 
     // The engine's verdict on a position line: "" when it takes it, else its
