@@ -146,8 +146,9 @@ class Referee(unittest.TestCase):
                     # its three good moves are in the game, the fault is not
                     self.assertEqual(len(game["sans"]), 3 + (game["tags"]["White"] == "good"))
                 self.assertIn("Score: 2/2", proc.stdout)
-                self.assertIn("bad: ", proc.stdout)
-                self.assertIn(count, proc.stdout.split("bad: ")[-1])
+                faults = re.search(r"^bad: time losses.*$", proc.stdout, re.MULTILINE)
+                self.assertIsNotNone(faults, proc.stdout)
+                self.assertIn(count, faults.group(0))
                 self.assertIn("good: time losses 0, illegal moves 0, false claims 0, "
                               "crashes 0, stalls 0", proc.stdout)
 
@@ -212,6 +213,14 @@ class Resuming(unittest.TestCase):
             self.assertIn("Score: 6/6", proc.stdout)
             self.assertIn("Pairs [0, 0.5, 1, 1.5, 2 points]: [0, 0, 0, 0, 3]", proc.stdout)
             self.assertIn("y: time losses 0, illegal moves 6", proc.stdout)
+            # Time and depth per move, from the moves' comments: every move
+            # of the file counted once, each at the fake engines' depth 1.
+            with open(path) as f:
+                plies = sum(int(p) for p in re.findall(r'\[PlyCount "(\d+)"\]', f.read()))
+            moves = [int(m) for m in re.findall(r"^[xy]: \d+ ms per move, depth 1\.0 \((\d+) "
+                                                r"moves\)$", proc.stdout, re.MULTILINE)]
+            self.assertEqual(len(moves), 2)
+            self.assertEqual(sum(moves), plies)
             # Games of other engines are not taken for this match's.
             proc = subprocess.run([sys.executable, DUEL, "--pgn", path, "--resume",
                                    "--engine", f"cmd={FAKE}", "name=x",
@@ -280,7 +289,8 @@ class Sprt(unittest.TestCase):
                 result = {"1-0": "0-1", "0-1": "1-0"}.get(result, result)
             outcome = duel.Outcome(result, "x", reason="checkmate")
             white, black = ("a", "b") if n % 2 == 0 else ("b", "a")
-            match.record(n, None, outcome, white, black, n % 2 == 0)
+            game = types.SimpleNamespace(comments=[], positions=[types.SimpleNamespace(white=True)])
+            match.record(n, game, outcome, white, black, n % 2 == 0)
             played += 1
         self.assertEqual(match.verdict, "H1")
         self.assertEqual(played, 78)
