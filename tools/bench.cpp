@@ -1,13 +1,15 @@
-// bench [--poll] [DEPTH [FEN]] | bench [--poll] --time CS [FEN]
+// bench [--poll] [--full] [DEPTH [FEN]] | bench [--poll] [--full] --time CS [FEN]
 //
-// Searches a fixed set of positions with search_root and prints, per position and
+// Searches a fixed set of positions with search_root (with --full, the full
+// search, its table and orderings emptied before each position) and prints, per position and
 // in total, the generator calls (the node count) and the speed.
 //
 // bench [DEPTH]: every position is searched to DEPTH iterations (default 4)
 // with an unbounded budget and the random generator seeded to a fixed value,
 // so the total node count is the search's signature: identical on every run,
 // changed only by a change of the search's behaviour. The last line is
-// "bench: N nodes".
+// "bench: N nodes". The full search's depths go to 100 (default 10); its
+// signature is its own.
 //
 // bench --time CS: every position is searched with a budget of CS
 // centiseconds and no depth bound; prints the depth each search reached.
@@ -30,6 +32,8 @@
 #include "board/moves.h"
 #include "board/position.h"
 #include "board/search_clock.h"
+#include "full_search/full_search.h"
+#include "full_search/transposition.h"
 #include "platform/console.h"
 #include "platform/random.h"
 #include "search/root.h"
@@ -109,8 +113,16 @@ int main(int argc, char** argv) {
         --argc;
         ++argv;
     }
+    bool full = false;
+    if (argc > 1 && std::strcmp(argv[1], "--full") == 0) {
+        full = true;
+        full_search::allocate_table(full_search::table_megabytes);
+        --argc;
+        ++argv;
+    }
     bool timed = false;
-    int depth = 4;
+    int depth = full ? 10 : 4;
+    const int deepest = full ? FULL_SEARCH_MAX_DEPTH : 24;
     int32_t time_cs = 0;
     if (argc > 2 && std::strcmp(argv[1], "--time") == 0) {
         timed = true;
@@ -122,8 +134,10 @@ int main(int argc, char** argv) {
     std::vector<const char*> positions(std::begin(POSITIONS), std::end(POSITIONS));
     const int fen_arg = timed ? 3 : 2;
     if (argc > fen_arg) positions.assign(1, argv[fen_arg]);
-    if ((!timed && (depth < 1 || depth > 24)) || (timed && time_cs < 1)) {
-        std::fprintf(stderr, "usage: bench [--poll] [DEPTH 1..24 [FEN]] | bench [--poll] --time CS [FEN]\n");
+    if ((!timed && (depth < 1 || depth > deepest)) || (timed && time_cs < 1)) {
+        std::fprintf(stderr,
+                     "usage: bench [--poll] [--full] [DEPTH 1..24 (1..100 with --full) [FEN]] | "
+                     "bench [--poll] [--full] --time CS [FEN]\n");
         return 2;
     }
     post_mode = false;
@@ -136,11 +150,12 @@ int main(int argc, char** argv) {
         ++index;
         bool side = true;
         prepare(fen, side);
-        max_depth = static_cast<int16_t>(timed ? 26 : depth);
+        max_depth = static_cast<int16_t>(timed ? deepest + 2 : depth);
         Move move{};
         int16_t score = 0;
+        if (full) clear_full_search();
         const auto start = std::chrono::steady_clock::now();
-        search_root(side, move, score, timed ? time_cs : UNBOUNDED_CS);
+        (full ? full_search_root : search_root)(side, move, score, timed ? time_cs : UNBOUNDED_CS);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const long long nodes = static_cast<long long>(node_hundreds) * 100 + node_units;

@@ -2,6 +2,8 @@
 
 #include "board/movegen.h"
 #include "board/position.h"
+#include "full_search/full_search.h"
+#include "full_search/transposition.h"
 #include "game/book.h"
 #include "game/game.h"
 #include "game/time_control.h"
@@ -23,6 +25,18 @@ bool lone_minor_on_board() {
 }
 
 }  // namespace
+
+void use_full_search(bool full) {
+    if (full) {
+        full_search::ensure_table();
+        turn_search = full_search_root;
+    } else {
+        full_search::release_table();
+        turn_search = search_root;
+    }
+}
+
+bool full_search_in_use() { return turn_search == full_search_root; }
 
 bool find_book_move(Move& move) {
     if (game_ply >= 16 || !probe_book(move)) return false;

@@ -7,7 +7,9 @@
 //   isready      readyok (also at once during a search)
 //   ucinewgame   a new game: histories, losing streak, book shuffle
 //   setoption    name OwnBook value true|false, name Ponder value true|false,
-//                name MultiPV value 1..16; other names: an info string
+//                name MultiPV value 1..16, name Search value classic|full
+//                (the classic search, or the full search with its
+//                transposition table); other names: an info string
 //   position     startpos | fen <4 or 6 fields>, then optionally moves <m>...
 //                The game is rebuilt and every move applied as a game move,
 //                the engine playing the side to move at the end. A bad FEN
@@ -42,6 +44,7 @@
 #include "board/perft_make.h"
 #include "board/position.h"
 #include "board/search_clock.h"
+#include "full_search/full_search.h"
 #include "game/book.h"
 #include "game/engine_turn.h"
 #include "game/game.h"
@@ -117,6 +120,7 @@ void answer_uci() {
     write_line("option name OwnBook type check default true");
     write_line("option name Ponder type check default false");
     write_line("option name MultiPV type spin default 1 min 1 max " + std::to_string(MAX_MULTI_PV));
+    write_line("option name Search type combo default classic var classic var full");
     write_line("uciok");
 }
 
@@ -155,6 +159,15 @@ void set_option(std::string_view arguments) {
             return;
         }
         multi_pv = static_cast<int16_t>(lines);
+        return;
+    }
+    if (equal_ignoring_case(name, "Search")) {
+        if (equal_ignoring_case(value, "classic") || equal_ignoring_case(value, "full")) {
+            use_full_search(equal_ignoring_case(value, "full"));
+            longest_mate_ply = full_search_in_use() ? FULL_SEARCH_MAX_DEPTH : MAX_PLY;
+        } else {
+            say("Search takes classic or full");
+        }
         return;
     }
     std::string note = "unknown option: ";
@@ -416,7 +429,9 @@ bool go(std::string_view arguments) {
     if (!from_book) {
         int64_t depth = limits.depth > 0 ? limits.depth : 0;
         if (depth == 0 && limits.mate > 0) depth = limits.mate * 2 - 1;
-        max_depth = static_cast<int16_t>(depth > 0 && depth < 26 ? depth : 26);
+        // The full search goes deeper than the classic search's 24 plies.
+        const int64_t deepest = full_search_in_use() ? FULL_SEARCH_MAX_DEPTH : 26;
+        max_depth = static_cast<int16_t>(depth > 0 && depth < deepest ? depth : deepest);
         move_budget_cs = search_budget_cs(limits, white_to_move);
         time_left_cs = 0;  // the interface keeps the clocks
         remember_root_board();
@@ -504,6 +519,7 @@ void start_uci(uint64_t seed) {
     allowed_root_count = 0;
     position_valid = true;
     ponder_option = false;
+    longest_mate_ply = full_search_in_use() ? FULL_SEARCH_MAX_DEPTH : MAX_PLY;
     reset_search_input();
     reserve_search_input();
     kept_line.reserve(UCI_LINE_LIMIT);

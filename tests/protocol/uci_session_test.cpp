@@ -71,7 +71,7 @@ TEST_F(UciSessionTest, HandshakeAndReady) {
     const std::string handshake =
         "id name rookery " + std::string(ENGINE_VERSION) + "\nid author the rookery developers\noption name OwnBook type check default true\n"
         "option name Ponder type check default false\noption name MultiPV type spin default 1 min 1 max 16\n"
-        "uciok\nreadyok\n";
+        "option name Search type combo default classic var classic var full\nuciok\nreadyok\n";
     int status = -1;
     EXPECT_EQ(run_uci("uci\nisready\nquit\n", &status), handshake);
     EXPECT_EQ(status, 0);
@@ -83,7 +83,7 @@ TEST_F(UciSessionTest, HandshakeAndReady) {
 TEST_F(UciSessionTest, CommandLine) {
     int status = -1;
     const std::string usage = run_uci("", &status, {"--help"});
-    EXPECT_EQ(usage.rfind("usage: rookery [--uci] [--seed N]\n", 0), 0u) << usage;
+    EXPECT_EQ(usage.rfind("usage: rookery [--uci] [--search classic|full] [--seed N]\n", 0), 0u) << usage;
     EXPECT_EQ(status, 0);
     // The version, then the licence in one line.
     const std::string version = "rookery " + std::string(ENGINE_VERSION) + "\n" + ENGINE_LICENCE + "\n";
@@ -92,7 +92,7 @@ TEST_F(UciSessionTest, CommandLine) {
     EXPECT_EQ(run_engine_session(uci_engine_binary(), {"--version"}, "", &status), version);
     // rookery-uci's usage is its own: UCI from the start, no xboard mode.
     const std::string uci_usage = run_engine_session(uci_engine_binary(), {"--help"}, "", &status);
-    EXPECT_EQ(uci_usage.rfind("usage: rookery-uci [--seed N]\n", 0), 0u) << uci_usage;
+    EXPECT_EQ(uci_usage.rfind("usage: rookery-uci [--search classic|full] [--seed N]\n", 0), 0u) << uci_usage;
     EXPECT_EQ(uci_usage.find("xboard"), std::string::npos) << uci_usage;
     EXPECT_EQ(status, 0);
     // Anything else: the usage on standard error, nothing read, exit status 2.

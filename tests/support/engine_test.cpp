@@ -27,6 +27,7 @@
 #include "search/node.h"
 #include "search/root.h"
 #include "search/state.h"
+#include "uci/info.h"
 #include "xboard/engine_move.h"
 #include "xboard/input_line.h"
 #include "xboard/player_move.h"
@@ -100,6 +101,9 @@ void reset_engine_state(uint64_t seed) {
     max_depth = 0;
     game_line.clear();
     losing_streak = 0;
+    // The classic search, as at start-up.
+    use_full_search(false);
+    longest_mate_ply = MAX_PLY;
 }
 
 BoardSnapshot::BoardSnapshot() {

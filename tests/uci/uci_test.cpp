@@ -197,7 +197,8 @@ TEST_F(UciTest, CommandsAndOptions) {
     EXPECT_EQ(run("uci"),
               "id name rookery " + std::string(ENGINE_VERSION) + "\nid author the rookery developers\n"
               "option name OwnBook type check default true\noption name Ponder type check default false\n"
-              "option name MultiPV type spin default 1 min 1 max 16\nuciok\n");
+              "option name MultiPV type spin default 1 min 1 max 16\n"
+              "option name Search type combo default classic var classic var full\nuciok\n");
     EXPECT_EQ(run("isready"), "readyok\n");
     EXPECT_EQ(run("  \t "), "");
     EXPECT_EQ(run("stop"), "");
