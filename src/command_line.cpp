@@ -9,6 +9,8 @@
 //   --help     the usage on standard output: rookery's, or rookery-uci's,
 //              which has no xboard mode to mention
 //   --version  "rookery VERSION" and the licence, one line each
+//   bench      the bench, as the UCI command prints it, and exit status 0
+//              (the only word allowed on the line then)
 //
 // Anything else: the usage on standard error and exit status 2.
 
@@ -29,12 +31,14 @@ namespace {
 
 constexpr const char USAGE[] =
     "usage: rookery [--uci] [--search classic|full] [--seed N]\n"
+    "       rookery bench\n"
     "       rookery --help | --version\n"
     "\n"
     "A chess engine for the console. Without options it speaks the xboard\n"
     "protocol on standard input and output; with --uci (or as rookery-uci) it\n"
     "speaks UCI.\n"
     "\n"
+    "  bench      search the bench positions, print the node count and speed\n"
     "  --uci      speak UCI\n"
     "  --search S the search that chooses the moves: classic (the default) or\n"
     "             full, the stronger one\n"
@@ -46,11 +50,13 @@ constexpr const char USAGE[] =
 // xboard mode: its usage says so.
 constexpr const char UCI_USAGE[] =
     "usage: rookery-uci [--search classic|full] [--seed N]\n"
+    "       rookery-uci bench\n"
     "       rookery-uci --help | --version\n"
     "\n"
     "A chess engine for UCI interfaces: it speaks UCI on standard input and\n"
     "output from the start, without options.\n"
     "\n"
+    "  bench      search the bench positions, print the node count and speed\n"
     "  --search S the search that chooses the moves: classic (the default) or\n"
     "             full, the stronger one (also the UCI option Search)\n"
     "  --seed N   seed the random generator with N, so that games repeat\n"
@@ -84,6 +90,10 @@ int run_engine_process(int argc, char** argv, StartMode mode) {
     // First of all, so that even the usage and the version are written as
     // every other line is (LF alone, on Windows too).
     start_console();
+    if (argc == 2 && std::string_view(argv[1]) == "bench") {
+        print_bench();
+        return 0;
+    }
     const StartMode command = mode;
     bool seeded = false;
     bool full = false;

@@ -325,9 +325,11 @@ int search(int alpha, int beta, int depth, int ply, bool side, bool in_check, bo
             // null window only asks whether a move beats alpha; the few that
             // do are searched again with the whole window.
             const int low = techniques.pvs ? -alpha - 1 : -beta;
+            // A search cut short by the clock or the node limit is not searched again.
             score = -search(low, -alpha, depth - 1 - r, ply + 1, !side, gives_check, true);
-            if (score > alpha && r > 0) score = -search(low, -alpha, depth - 1, ply + 1, !side, gives_check, true);
-            if (techniques.pvs && score > alpha && score < beta)
+            if (score > alpha && r > 0 && !time_up)
+                score = -search(low, -alpha, depth - 1, ply + 1, !side, gives_check, true);
+            if (techniques.pvs && score > alpha && score < beta && !time_up)
                 score = -search(-beta, -alpha, depth - 1, ply + 1, !side, gives_check, true);
         }
         unmake_tree_move(m, undo);
@@ -384,7 +386,8 @@ int search_root_moves(int alpha, int beta, int depth, int first, bool side) {
             score = -search(-beta, -alpha, depth - 1, 1, !side, gives_check, true);
         } else {
             score = -search(-alpha - 1, -alpha, depth - 1, 1, !side, gives_check, true);
-            if (score > alpha && score < beta) score = -search(-beta, -alpha, depth - 1, 1, !side, gives_check, true);
+            if (score > alpha && score < beta && !time_up)
+                score = -search(-beta, -alpha, depth - 1, 1, !side, gives_check, true);
         }
         unmake_tree_move(r.move, undo);
         if (time_up) return best;
@@ -493,8 +496,7 @@ void clear_full_search() {
 
 void full_search_root(bool side, Move& move, int16_t& score, int32_t budget) {
     // Step 1. The clock, the counters and the tree's root.
-    node_units = 0;
-    node_hundreds = 0;
+    start_node_count();
     mark_last_reading();
     elapsed_cs = 0;
     budget_cs = budget == 0 ? 2 : budget;
@@ -521,7 +523,10 @@ void full_search_root(bool side, Move& move, int16_t& score, int32_t budget) {
     // an iteration cut short by the clock adds only a root move that it
     // searched to the end and found better.
     const int lines = multi_pv < root_count ? multi_pv : root_count;
-    const int depth_limit = max_depth < FULL_SEARCH_MAX_DEPTH ? max_depth : FULL_SEARCH_MAX_DEPTH;
+    // A node limit of one is spent on the root's list: its first move is
+    // played unsearched.
+    const int depth_limit =
+        node_limit_reached ? 0 : max_depth < FULL_SEARCH_MAX_DEPTH ? max_depth : FULL_SEARCH_MAX_DEPTH;
     int completed_depth = 0;
     int previous_score = 0;
     for (int depth = 1; depth <= depth_limit; ++depth) {

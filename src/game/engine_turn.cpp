@@ -6,6 +6,7 @@
 #include "full_search/transposition.h"
 #include "game/book.h"
 #include "game/game.h"
+#include "game/settings.h"
 #include "game/time_control.h"
 #include "search/root.h"
 
@@ -26,13 +27,24 @@ bool lone_minor_on_board() {
 
 }  // namespace
 
+// While the full search is in use, the Hash size is its table's size and
+// Clear Hash empties the table.
+namespace {
+void resize_full_search_table() { full_search::allocate_table(hash_megabytes); }
+void clear_full_search_table() { full_search::clear_table(); }
+}  // namespace
+
 void use_full_search(bool full) {
     if (full) {
+        full_search::table_megabytes = hash_megabytes;
         full_search::ensure_table();
         turn_search = full_search_root;
+        hash_resize_hook = resize_full_search_table;
+        hash_clear_hook = clear_full_search_table;
     } else {
         full_search::release_table();
         turn_search = search_root;
+        hash_resize_hook = hash_clear_hook = nullptr;
     }
 }
 

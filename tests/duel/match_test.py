@@ -16,6 +16,8 @@
     match_test.py ROOKERY_UCI ROOKERY [FAIRYMAX]
 """
 
+import importlib.machinery
+import importlib.util
 import os
 import re
 import subprocess
@@ -144,7 +146,7 @@ class Referee(unittest.TestCase):
                     # its three good moves are in the game, the fault is not
                     self.assertEqual(len(game["sans"]), 3 + (game["tags"]["White"] == "good"))
                 self.assertIn("Score: 2/2", proc.stdout)
-                self.assertIn(f"bad: ", proc.stdout)
+                self.assertIn("bad: ", proc.stdout)
                 self.assertIn(count, proc.stdout.split("bad: ")[-1])
                 self.assertIn("good: time losses 0, illegal moves 0, false claims 0, "
                               "crashes 0, stalls 0", proc.stdout)
@@ -166,6 +168,87 @@ class Referee(unittest.TestCase):
                 self.assertEqual(proc.returncode, 2, proc.stdout + proc.stderr)
 
 
+def load_duel():
+    """The harness as a module (its file has no .py ending)."""
+    loader = importlib.machinery.SourceFileLoader("duel_main", DUEL)
+    spec = importlib.util.spec_from_loader("duel_main", loader)
+    duel = importlib.util.module_from_spec(spec)
+    loader.exec_module(duel)
+    return duel
+
+
+class Resuming(unittest.TestCase):
+    def test_a_match_goes_on_with_the_games_not_played_and_reports_from_its_file(self):
+        engines = ["--engine", f"cmd={FAKE} good", "name=x", "--engine", f"cmd={FAKE} illegal 3",
+                   "name=y", "--nodes", "1"]
+        with tempfile.TemporaryDirectory() as workdir:
+            proc, pgn = run_duel(engines + ["--games", "4"], workdir)
+            self.assertEqual(proc.returncode, 0, proc.stderr)
+            # As if the run had stopped before game 2: its record is gone.
+            games = re.split(r"\n\n(?=\[Event)", pgn.strip())
+            kept = [g for g in games if '[Round "2"]' not in g]
+            self.assertEqual(len(kept), 3)
+            path = os.path.join(workdir, "games.pgn")
+            with open(path, "w") as f:
+                f.write("\n\n".join(kept) + "\n\n")
+            proc = subprocess.run([sys.executable, DUEL, "--openings",
+                                   os.path.join(workdir, "openings.epd"), "--pgn", path,
+                                   "--resume", "--games", "6"] + engines,
+                                  capture_output=True, text=True, timeout=60)
+            self.assertEqual(proc.returncode, 0, proc.stderr)
+            played = re.findall(r"^\[\d+/6\] game (\d+)", proc.stdout, re.MULTILINE)
+            self.assertEqual(sorted(played), ["2", "5", "6"])
+            self.assertIn("3 played before", proc.stdout)
+            self.assertIn("Score: 6/6", proc.stdout)
+            self.assertIn("Pairs [0, 0.5, 1, 1.5, 2 points]: [0, 0, 0, 0, 3]", proc.stdout)
+            self.assertIn("y: time losses 0, illegal moves 6", proc.stdout)
+            with open(path) as f:
+                rounds = sorted(int(r) for r in re.findall(r'\[Round "(\d+)"\]', f.read()))
+            self.assertEqual(rounds, [1, 2, 3, 4, 5, 6])
+            # The same figures from the file alone.
+            proc = subprocess.run([sys.executable, DUEL, "--report", path, "--first", "x"],
+                                  capture_output=True, text=True, timeout=60)
+            self.assertEqual(proc.returncode, 0, proc.stderr)
+            self.assertIn("Score: 6/6", proc.stdout)
+            self.assertIn("Pairs [0, 0.5, 1, 1.5, 2 points]: [0, 0, 0, 0, 3]", proc.stdout)
+            self.assertIn("y: time losses 0, illegal moves 6", proc.stdout)
+            # Games of other engines are not taken for this match's.
+            proc = subprocess.run([sys.executable, DUEL, "--pgn", path, "--resume",
+                                   "--engine", f"cmd={FAKE}", "name=x",
+                                   "--engine", f"cmd={FAKE}", "name=z", "--nodes", "1"],
+                                  capture_output=True, text=True, timeout=60)
+            self.assertEqual(proc.returncode, 2)
+            self.assertIn("not of x and z", proc.stderr)
+
+
+class Adjudicating(unittest.TestCase):
+    def test_resign_draw_and_length_rules(self):
+        duel = load_duel()
+        rules = duel.Adjudication(resign=(3, 400), draw=(30, 2, 10), max_moves=60)
+        # scores: each side's own scores, oldest first; fullmove, plies played
+        cases = [
+            ("White down and Black agrees", [-50, -500, -450, -600], [40, 500, 460, 700],
+             40, 60, "0-1"),
+            ("Black down, mate scores count", [450, 800, "M5"], [-420, -900, "-M4"],
+             40, 60, "1-0"),
+            ("the winner does not agree", [-500, -450, -600], [500, 300, 700], 40, 60, None),
+            ("too few moves", [-500, -600], [500, 700], 40, 60, None),
+            ("a move without a score", [-500, None, -600], [500, 600, 700], 40, 60, None),
+            ("quiet after move 30", [200, 10, -5], [-200, 0, 10], 30, 60, "1/2-1/2"),
+            ("quiet before move 30", [200, 10, -5], [-200, 0, 10], 29, 60, None),
+            ("one score too far", [200, 10, -5], [-200, 0, 11], 30, 60, None),
+            ("game long enough", [50], [-50], 61, 120, "1/2-1/2"),
+        ]
+        for what, white, black, fullmove, plies, result in cases:
+            with self.subTest(what):
+                game = types.SimpleNamespace(pos=types.SimpleNamespace(fullmove=fullmove),
+                                             moves=[None] * plies)
+                scores = {True: [duel.centipawns(v) for v in white],
+                          False: [duel.centipawns(v) for v in black]}
+                verdict = rules.judge(game, scores)
+                self.assertEqual(verdict[0] if verdict else None, result)
+
+
 class Sprt(unittest.TestCase):
     def test_stops_at_the_deciding_pair(self):
         # The first engine's pairs score 1.5, 1.5, 1.5, 0.5 points, over and
@@ -178,13 +261,7 @@ class Sprt(unittest.TestCase):
         # After 38, [0, 9, 0, 29, 0]: mean 0.631579, variance 0.045187,
         #   LLR = 38 * 0.028751 * (1.263158 - 1.028751) / 0.090374 = 2.834: not yet.
         # So the test stops after 78 games with H1.
-        sys.path.insert(0, TOOLS)
-        import importlib.machinery
-        import importlib.util
-        loader = importlib.machinery.SourceFileLoader("duel_main", DUEL)
-        spec = importlib.util.spec_from_loader("duel_main", loader)
-        duel = importlib.util.module_from_spec(spec)
-        loader.exec_module(duel)
+        duel = load_duel()
         args = types.SimpleNamespace(pgn=None, pgn_append=False, games=1000,
                                      sprt=[0, 20, 0.05, 0.05], event="test")
         engines = [types.SimpleNamespace(name=n, limits=None) for n in ("a", "b")]

@@ -15,6 +15,8 @@
 #include "board/fen.h"
 #include "board/position.h"
 #include "game/game.h"
+#include "game/settings.h"
+#include "full_search/transposition.h"
 #include "board/search_clock.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -198,14 +200,16 @@ TEST_F(UciTest, CommandsAndOptions) {
               "id name rookery " + std::string(ENGINE_VERSION) + "\nid author the rookery developers\n"
               "option name OwnBook type check default true\noption name Ponder type check default false\n"
               "option name MultiPV type spin default 1 min 1 max 16\n"
-              "option name Search type combo default classic var classic var full\nuciok\n");
+              "option name Search type combo default classic var classic var full\n"
+              "option name Hash type spin default 16 min 1 max 1024\noption name Threads type spin default 1 min 1 max 1\n"
+              "option name Clear Hash type button\nuciok\n");
     EXPECT_EQ(run("isready"), "readyok\n");
     EXPECT_EQ(run("  \t "), "");
     EXPECT_EQ(run("stop"), "");
     EXPECT_EQ(run("ponderhit"), "");
     EXPECT_EQ(run("debug on"), "");
     EXPECT_EQ(run("xyzzy 1 2"), "info string unknown command: xyzzy\n");
-    EXPECT_EQ(run("setoption name Hash value 16"), "info string unknown option: Hash\n");
+    EXPECT_EQ(run("setoption name Hashes value 16"), "info string unknown option: Hashes\n");
     EXPECT_EQ(run("setoption name ownbook value maybe"), "info string OwnBook takes true or false\n");
     EXPECT_EQ(run("setoption value true"), "info string setoption needs a name\n");
     EXPECT_EQ(run("setoption name Ponder value true"), "");
@@ -222,6 +226,53 @@ TEST_F(UciTest, CommandsAndOptions) {
     // Control bytes of an echoed line are shown escaped.
     EXPECT_EQ(run(std::string("xy\x01\x1b[2J\x7f") + "z"), "info string unknown command: xy\\x01\\x1b[2J\\x7fz\n");
     EXPECT_FALSE(handle_uci_line("quit"));
+}
+
+// Hash is kept for a search with a table, which hears of each new size and
+// of each Clear Hash and ucinewgame through the hooks; Threads takes 1 only.
+int resized_to = 0;
+int clears = 0;
+TEST_F(UciTest, HashAndThreads) {
+    resized_to = clears = 0;
+    hash_resize_hook = [] { resized_to = hash_megabytes; };
+    hash_clear_hook = [] { ++clears; };
+    EXPECT_EQ(hash_megabytes, 16);
+    EXPECT_EQ(run("setoption name Hash value 1024"), "");
+    EXPECT_EQ(resized_to, 1024);
+    EXPECT_EQ(run("setoption name hash value 1"), "");
+    EXPECT_EQ(resized_to, 1);
+    for (const char* bad : {"0", "1025", "-16", "16MB", "", "99999999999"}) {
+        EXPECT_EQ(run(std::string("setoption name Hash value ") + bad),
+                  "info string Hash takes a number of megabytes from 1 to 1024\n")
+            << bad;
+    }
+    EXPECT_EQ(hash_megabytes, 1);
+    EXPECT_EQ(resized_to, 1);
+    EXPECT_EQ(run("setoption name Threads value 1"), "");
+    for (const char* bad : {"2", "0", ""})
+        EXPECT_EQ(run(std::string("setoption name Threads value ") + bad),
+                  "info string Threads takes 1: the engine searches on one thread\n")
+            << bad;
+    EXPECT_EQ(run("setoption name Clear Hash"), "");
+    EXPECT_EQ(clears, 1);
+    EXPECT_EQ(run("ucinewgame"), "");
+    EXPECT_EQ(clears, 2);
+    EXPECT_EQ(run("isready"), "readyok\n");
+}
+
+// With the full search in use, Hash is its table's size (16-byte entries,
+// a power of two of them), set before or after the search is chosen.
+TEST_F(UciTest, HashSizesTheFullSearchTable) {
+    EXPECT_EQ(run("setoption name Hash value 2"), "");
+    EXPECT_EQ(run("setoption name Search value full"), "");
+    EXPECT_EQ(full_search::table_entries(), (2u << 20) / sizeof(full_search::TableEntry));
+    EXPECT_EQ(run("setoption name Hash value 4"), "");
+    EXPECT_EQ(full_search::table_entries(), (4u << 20) / sizeof(full_search::TableEntry));
+    EXPECT_EQ(run("setoption name Clear Hash"), "");
+    EXPECT_EQ(run("setoption name Search value classic"), "");
+    EXPECT_EQ(full_search::table_entries(), 0u);
+    EXPECT_EQ(run("setoption name Hash value 8"), "");
+    EXPECT_EQ(full_search::table_entries(), 0u);
 }
 
 // A book move comes without a search; with OwnBook off, or from a FEN, the

@@ -20,7 +20,10 @@
 // chess.js from its position: each move must be legal. The lengths of both
 // builds' lines are summed up at the end.
 //
-// usage: node uci_differential.js [--except-pv] ENGINE_A ENGINE_B [POSITIONS=200] [SEED=1] [LINE_B...]
+// --gos "go depth 3,go mate 2": the go lines to take in turn instead (for a
+// change to one kind of limit, the others alone show that nothing else moved).
+//
+// usage: node uci_differential.js [--except-pv] [--gos LIST] ENGINE_A ENGINE_B [POSITIONS=200] [SEED=1] [LINE_B...]
 // Both are started as `ENGINE --seed 1` (with --uci for the UCI part). The
 // LINE_B arguments are sent to B's UCI process before the scripts (options
 // that must leave the search as it was, such as `setoption name Search value
@@ -34,11 +37,17 @@ const { Chess } = require('chess.js');
 const { generator } = require('./engine');
 
 const argv = process.argv.slice(2);
-const exceptPv = argv[0] === '--except-pv';
-if (exceptPv) argv.shift();
+let exceptPv = false;
+let gos = ['go depth 3', 'go depth 4', 'go nodes 20000', 'go mate 2'];
+while (argv.length > 0 && argv[0].startsWith('--')) {
+  const flag = argv.shift();
+  if (flag === '--except-pv') exceptPv = true;
+  else if (flag === '--gos') gos = argv.shift().split(',').map((g) => g.trim());
+  else argv.length = 0;
+}
 const [engineA, engineB, positionsText = '200', seedText = '1', ...setupB] = argv;
 if (!engineA || !engineB) {
-  console.error('usage: node uci_differential.js [--except-pv] ENGINE_A ENGINE_B [POSITIONS=200] [SEED=1] [LINE_B...]');
+  console.error('usage: node uci_differential.js [--except-pv] [--gos LIST] ENGINE_A ENGINE_B [POSITIONS=200] [SEED=1] [LINE_B...]');
   process.exit(2);
 }
 const random = generator(Number(seedText) >>> 0);
@@ -115,13 +124,12 @@ function runUci(binary, commands, setup = []) {
   });
 }
 
-const GOS = ['go depth 3', 'go depth 4', 'go nodes 20000', 'go mate 2'];
 const uciCommands = [];
 // The position of each go, in order: the FEN its lines start from.
 const goFens = [];
 games.forEach((g, i) => {
   uciCommands.push(i % 4 === 3 ? `position startpos moves ${g.moves.join(' ')}` : `position fen ${g.fen}`);
-  uciCommands.push(GOS[i % GOS.length]);
+  uciCommands.push(gos[i % gos.length]);
   goFens.push(g.fen);
   if (exceptPv) {
     uciCommands.push('setoption name MultiPV value 3', 'go depth 4', 'setoption name MultiPV value 1');
