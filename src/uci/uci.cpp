@@ -52,6 +52,7 @@
 #include "board/position.h"
 #include "board/search_clock.h"
 #include "full_search/full_search.h"
+#include "full_search/transposition.h"
 #include "game/bench.h"
 #include "game/book.h"
 #include "game/engine_turn.h"
@@ -583,7 +584,10 @@ void run_uci_loop() {
     }
 }
 
-void shut_down_uci() { release_book(); }
+void shut_down_uci() {
+    release_book();
+    full_search::release_table();
+}
 
 void print_bench() {
     const BenchTotals totals = run_bench();
