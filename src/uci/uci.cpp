@@ -7,7 +7,10 @@
 //   isready      readyok (also at once during a search)
 //   ucinewgame   a new game: histories, losing streak, book shuffle
 //   setoption    name OwnBook value true|false, name Ponder value true|false,
-//                name MultiPV value 1..16; other names: an info string
+//                name MultiPV value 1..16, name UCI_LimitStrength value
+//                true|false, name UCI_Elo value N (the level's rating, clamped
+//                to its range; it plays only while UCI_LimitStrength is
+//                true); other names: an info string
 //   position     startpos | fen <4 or 6 fields>, then optionally moves <m>...
 //                The game is rebuilt and every move applied as a game move,
 //                the engine playing the side to move at the end. A bad FEN
@@ -45,6 +48,7 @@
 #include "game/book.h"
 #include "game/engine_turn.h"
 #include "game/game.h"
+#include "game/level.h"
 #include "game/new_game.h"
 #include "game/time_control.h"
 #include "platform/console.h"
@@ -70,6 +74,10 @@ bool position_valid = true;
 // Option Ponder: the interface may send go ponder. The engine ponders only
 // when told to, so the option changes nothing but its own answer.
 bool ponder_option = false;
+// Options UCI_LimitStrength and UCI_Elo: the engine plays as the level of
+// that rating (game/level.h) while the first is true.
+bool limit_strength = false;
+int level_elo = LEVEL_DEFAULT_ELO;
 
 // Saved before a position command changes the game, restored on bad input.
 GameSnapshot saved_game;
@@ -117,6 +125,9 @@ void answer_uci() {
     write_line("option name OwnBook type check default true");
     write_line("option name Ponder type check default false");
     write_line("option name MultiPV type spin default 1 min 1 max " + std::to_string(MAX_MULTI_PV));
+    write_line("option name UCI_LimitStrength type check default false");
+    write_line("option name UCI_Elo type spin default " + std::to_string(LEVEL_DEFAULT_ELO) + " min " +
+               std::to_string(LEVEL_MIN_ELO) + " max " + std::to_string(LEVEL_MAX_ELO));
     write_line("uciok");
 }
 
@@ -136,16 +147,31 @@ void set_option(std::string_view arguments) {
     while (!name.empty() && is_blank(name.back())) name.remove_suffix(1);
     while (!value.empty() && is_blank(value.back())) value.remove_suffix(1);
 
-    if (equal_ignoring_case(name, "OwnBook") || equal_ignoring_case(name, "Ponder")) {
+    if (equal_ignoring_case(name, "OwnBook") || equal_ignoring_case(name, "Ponder") ||
+        equal_ignoring_case(name, "UCI_LimitStrength")) {
         const bool book = equal_ignoring_case(name, "OwnBook");
-        bool& setting = book ? own_book : ponder_option;
+        const bool ponder = equal_ignoring_case(name, "Ponder");
+        bool& setting = book ? own_book : ponder ? ponder_option : limit_strength;
         if (value == "true") {
             setting = true;
         } else if (value == "false") {
             setting = false;
         } else {
-            say(book ? "OwnBook takes true or false" : "Ponder takes true or false");
+            say(book ? "OwnBook takes true or false"
+                     : ponder ? "Ponder takes true or false" : "UCI_LimitStrength takes true or false");
         }
+        return;
+    }
+    if (equal_ignoring_case(name, "UCI_Elo")) {
+        // Digits only; a rating outside the range takes its nearest end.
+        const int elo = read_small_number(value, 100000);
+        if (elo < 0) {
+            say("UCI_Elo takes a number from " + std::to_string(LEVEL_MIN_ELO) + " to " +
+                std::to_string(LEVEL_MAX_ELO));
+            return;
+        }
+        level_elo = elo < LEVEL_MIN_ELO ? LEVEL_MIN_ELO : elo > LEVEL_MAX_ELO ? LEVEL_MAX_ELO : elo;
+        if (level_elo != elo) say("UCI_Elo set to " + std::to_string(level_elo));
         return;
     }
     if (equal_ignoring_case(name, "MultiPV")) {
@@ -433,7 +459,11 @@ bool go(std::string_view arguments) {
         }
         begin_search_input(limits.ponder ? SearchKind::ponder : limits.infinite ? SearchKind::infinite : SearchKind::timed,
                            input_limits);
-        search_engine_move(move, score);
+        if (limit_strength) {
+            search_level_move(level_for_skill(skill_for_elo(level_elo)), move, score);
+        } else {
+            search_engine_move(move, score);
+        }
         end_search_input();
         allowed_root_count = 0;
         if (quit_requested()) return false;
@@ -506,6 +536,8 @@ void start_uci(uint64_t seed) {
     allowed_root_count = 0;
     position_valid = true;
     ponder_option = false;
+    limit_strength = false;
+    level_elo = LEVEL_DEFAULT_ELO;
     reset_search_input();
     reserve_search_input();
     kept_line.reserve(UCI_LINE_LIMIT);
