@@ -3,7 +3,8 @@
 //   --uci      the UCI mode (rookery-uci starts in it)
 //   --seed N   seeds the generator with N (0 .. 2^64 - 1), so that a game or
 //              an analysis repeats exactly; by default a tick count
-//   --help     the usage on standard output
+//   --help     the usage on standard output: rookery's, or rookery-uci's,
+//              which has no xboard mode to mention
 //   --version  "rookery VERSION" and the licence, one line each
 //
 // Anything else: the usage on standard error and exit status 2.
@@ -35,6 +36,19 @@ constexpr const char USAGE[] =
     "  --help     print this text\n"
     "  --version  print the version and the licence\n";
 
+// rookery-uci (the native one and the WebAssembly one under node) has no
+// xboard mode: its usage says so.
+constexpr const char UCI_USAGE[] =
+    "usage: rookery-uci [--seed N]\n"
+    "       rookery-uci --help | --version\n"
+    "\n"
+    "A chess engine for UCI interfaces: it speaks UCI on standard input and\n"
+    "output from the start, without options.\n"
+    "\n"
+    "  --seed N   seed the random generator with N, so that games repeat\n"
+    "  --help     print this text\n"
+    "  --version  print the version and the licence\n";
+
 bool read_seed(std::string_view text, uint64_t& seed) {
     if (text.empty() || text.size() > 20) return false;
     uint64_t value = 0;
@@ -48,8 +62,11 @@ bool read_seed(std::string_view text, uint64_t& seed) {
     return true;
 }
 
-int usage_error() {
-    std::fputs(USAGE, stderr);
+// The usage of the command that was started: rookery or rookery-uci.
+const char* usage_of(StartMode command) { return command == StartMode::uci ? UCI_USAGE : USAGE; }
+
+int usage_error(StartMode command) {
+    std::fputs(usage_of(command), stderr);
     return 2;
 }
 
@@ -59,6 +76,7 @@ int run_engine_process(int argc, char** argv, StartMode mode) {
     // First of all, so that even the usage and the version are written as
     // every other line is (LF alone, on Windows too).
     start_console();
+    const StartMode command = mode;
     bool seeded = false;
     uint64_t seed = 0;
     for (int i = 1; i < argc; ++i) {
@@ -69,13 +87,13 @@ int run_engine_process(int argc, char** argv, StartMode mode) {
             seeded = true;
             ++i;
         } else if (argument == "--help") {
-            std::fputs(USAGE, stdout);
+            std::fputs(usage_of(command), stdout);
             return 0;
         } else if (argument == "--version") {
             std::printf("rookery %s\n%s\n", ENGINE_VERSION, ENGINE_LICENCE);
             return 0;
         } else {
-            return usage_error();
+            return usage_error(command);
         }
     }
     if (!seeded) seed = tick_count_ms();

@@ -156,7 +156,10 @@ int main(int argc, char** argv) {
         const int list_fd = start_child([&] { return search_identity::run_uci_session(script, seed, false); }, list_child);
         const std::string lean = search_identity::mask_times(read_all(lean_fd));
         const std::string list = search_identity::mask_times(read_all(list_fd));
-        const bool finished = child_succeeded(lean_child) & child_succeeded(list_child);
+        // Both children are reaped, whatever the first one's outcome.
+        const bool lean_finished = child_succeeded(lean_child);
+        const bool list_finished = child_succeeded(list_child);
+        const bool finished = lean_finished && list_finished;
         nodes += count_nodes(lean);
         if (!finished || lean != list || lean.find("bestmove") == std::string::npos) {
             if (differing == 0) {

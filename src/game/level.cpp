@@ -115,6 +115,12 @@ void search_level_move(const Level& level, Move& move, int16_t& score) {
             pv_text += ' ';
             append_move_text(pv_text, line.third);
         }
+        best_line_length = line.line_length;
+        for (int k = 1; k <= line.line_length; ++k) best_line[k] = line.line[k];
+        if (best_line_length < 1 || !same_squares(best_line[1], move)) {
+            best_line[1] = move;
+            best_line_length = 1;
+        }
     }
     // Printed while the depth cap still holds, so the line shows the depth searched.
     if (post_mode && move_count[1] > 0) thinking_printer(score);

@@ -23,6 +23,7 @@ inline void add(int term) { eval_score = static_cast<int16_t>(eval_score + term)
 int16_t evaluate_leaf(bool side, int16_t ply) {
     int16_t best = side ? WORST_FOR_WHITE : WORST_FOR_BLACK;
     const int16_t entry_score = eval_score;
+    pv_length[ply] = 0;
 
     add_static_score(ply, recall_leaf_planes(ply));
     const int16_t static_score = eval_score;
@@ -121,6 +122,8 @@ int16_t evaluate_leaf(bool side, int16_t ply) {
 
             if (side ? score > best : score < best) {
                 best = score;
+                pv_line[ply][1] = m;
+                pv_length[ply] = 1;
                 if (ply == 3) best_move_3 = m;
             }
             bool done = false;

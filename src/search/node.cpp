@@ -36,6 +36,18 @@ inline void promote_killer(Move* list, int count, int start, const Move& killer,
     }
 }
 
+// The node at `ply` has a new best move m: its line becomes m followed by
+// the line of the child that m led to (pv_line[ply + 1]).
+inline void record_pv_move(int ply, const Move& m) {
+    const Move* const child = pv_line[ply + 1];
+    Move* const line = pv_line[ply];
+    int length = pv_length[ply + 1];
+    if (length > MAX_PLY - 1) length = MAX_PLY - 1;
+    line[1] = m;
+    for (int k = 1; k <= length; ++k) line[k + 1] = child[k];
+    pv_length[ply] = static_cast<int16_t>(length + 1);
+}
+
 // Replies allowed at ply q before a line counts as forcing.
 inline int forcing_limit(int q) { return max_moves[q] > 9 ? max_moves[q] / 5 : 1; }
 
@@ -43,6 +55,7 @@ inline int forcing_limit(int q) { return max_moves[q] > 9 ? max_moves[q] / 5 : 1
 
 int16_t search_node(bool side, int16_t ply, int16_t extension) {
     if (ply > 2) ply_best[ply] = ply_best[ply - 2];
+    pv_length[ply] = 0;
 
     Move* const list = move_list[ply];
     const int count = move_count[ply];
@@ -126,6 +139,8 @@ int16_t search_node(bool side, int16_t ply, int16_t extension) {
                 position_image.fill(0);
             }
 
+            // The child's line, unless a node or leaf below writes one.
+            pv_length[next] = 0;
             int16_t s;
             if (repeats) {
                 s = 0;
@@ -142,6 +157,7 @@ int16_t search_node(bool side, int16_t ply, int16_t extension) {
 
             if (side ? s > best : s < best) {
                 best = s;
+                record_pv_move(ply, m);
                 if (ply == 3) best_move_3 = m;
                 if (ply == 2) {
                     pv_move_2 = m;

@@ -25,6 +25,8 @@ int16_t root_score[MAX_MOVES + 1];
 int16_t capture_bias;
 Move predicted_move;
 std::string pv_text;
+Move best_line[MAX_PLY + 1];
+int16_t best_line_length;
 bool post_mode;
 int16_t max_depth;
 Move allowed_root_moves[MAX_MOVES + 1];
@@ -98,6 +100,13 @@ Move root_reply[MAX_MOVES + 1];
 Move root_third[MAX_MOVES + 1];
 int8_t root_line_length[MAX_MOVES + 1];
 
+// With multi_pv > 1, the whole line of each root move as it was when the
+// move got its score: root_lines[root_line_slot[i]][1..root_line_lengths[..]].
+// Only the slot numbers move with move_list[1] when the root moves are re-sorted.
+Move root_lines[MAX_MOVES + 1][MAX_PLY + 1];
+int16_t root_line_lengths[MAX_MOVES + 1];
+int16_t root_line_slot[MAX_MOVES + 1];
+
 // The best scores of the current iteration, best first (multi_pv > 1).
 int16_t top_scores[MAX_MULTI_PV + 1];
 int top_count = 0;
@@ -133,6 +142,23 @@ void note_top_score(bool side, int16_t score) {
         --at;
     }
     top_scores[at] = score;
+}
+
+// The root move m followed by the ply-2 node's line when `goes_on`, into
+// line[1..length].
+void copy_root_line(const Move& m, bool goes_on, Move* line, int16_t& length) {
+    line[1] = m;
+    length = 1;
+    if (!goes_on) return;
+    int n = pv_length[2];
+    if (n > MAX_PLY - 1) n = MAX_PLY - 1;
+    for (int k = 1; k <= n; ++k) line[k + 1] = pv_line[2][k];
+    length = static_cast<int16_t>(n + 1);
+}
+
+void copy_line(const Move* from, int16_t length, Move* to, int16_t& to_length) {
+    to_length = length;
+    for (int k = 1; k <= length; ++k) to[k] = from[k];
 }
 
 void build_pv_text(const Move& m, const Move& reply, const Move& third, int length) {
@@ -194,7 +220,11 @@ void search_root(bool side, Move& move, int16_t& score, int32_t budget) {
             }
         }
     }
-    for (int j = 1; j <= count; ++j) root_score[j] = 0;
+    for (int j = 1; j <= count; ++j) {
+        root_score[j] = 0;
+        root_line_slot[j] = static_cast<int16_t>(j);
+    }
+    best_line_length = 0;
     stop_search = false;
     time_up = false;
     int improved_count = 0;
@@ -255,6 +285,8 @@ void search_root(bool side, Move& move, int16_t& score, int32_t budget) {
                     root_third[i] = pv_move_3;
                     const int length = !line_goes_on ? 1 : iter_depth > 2 ? 3 : iter_depth > 1 ? 2 : 1;
                     root_line_length[i] = static_cast<int8_t>(length);
+                    const int slot = root_line_slot[i];
+                    copy_root_line(m, line_goes_on && iter_depth > 1, root_lines[slot], root_line_lengths[slot]);
                     note_top_score(side, root_score[i]);
                 }
                 if (is_better(side, root_score[i], best)) {
@@ -264,6 +296,7 @@ void search_root(bool side, Move& move, int16_t& score, int32_t budget) {
                     append_pv_move(m);
                     if (iter_depth > 1 && line_goes_on) append_pv_move(pv_move_2);
                     if (iter_depth > 2 && line_goes_on) append_pv_move(pv_move_3);
+                    copy_root_line(m, line_goes_on && iter_depth > 1, best_line, best_line_length);
                     if (post_mode && !multi) thinking_printer(side ? best : -best);
                     if (iter_depth > 1 && !multi) ply_best[1] = best;
                 }
@@ -289,26 +322,37 @@ void search_root(bool side, Move& move, int16_t& score, int32_t budget) {
                     const int16_t moved_score = root_score[b];
                     const Move moved_reply = root_reply[b], moved_third = root_third[b];
                     const int8_t moved_length = root_line_length[b];
+                    const int16_t moved_slot = root_line_slot[b];
                     for (int c = b; c > a; --c) {
                         roots[c] = roots[c - 1];
                         root_score[c] = root_score[c - 1];
                         root_reply[c] = root_reply[c - 1];
                         root_third[c] = root_third[c - 1];
                         root_line_length[c] = root_line_length[c - 1];
+                        root_line_slot[c] = root_line_slot[c - 1];
                     }
                     roots[a] = moved;
                     root_score[a] = moved_score;
                     root_reply[a] = moved_reply;
                     root_third[a] = moved_third;
                     root_line_length[a] = moved_length;
+                    root_line_slot[a] = moved_slot;
                 }
             }
             if (multi) {
                 ranked_count = static_cast<int16_t>(count < multi_pv ? count : multi_pv);
                 for (int k = 1; k <= ranked_count; ++k) {
-                    ranked_lines[k] = {roots[k], root_reply[k], root_third[k], root_line_length[k], root_score[k]};
+                    RankedLine& ranked = ranked_lines[k];
+                    ranked.move = roots[k];
+                    ranked.reply = root_reply[k];
+                    ranked.third = root_third[k];
+                    ranked.length = root_line_length[k];
+                    ranked.score = root_score[k];
+                    const int slot = root_line_slot[k];
+                    copy_line(root_lines[slot], root_line_lengths[slot], ranked.line, ranked.line_length);
                     if (!post_mode) continue;
                     build_pv_text(roots[k], root_reply[k], root_third[k], root_line_length[k]);
+                    copy_line(ranked.line, ranked.line_length, best_line, best_line_length);
                     const int shown = side ? root_score[k] : -root_score[k];
                     if (ranked_line_printer != nullptr) ranked_line_printer(k, iter_depth, shown);
                     else thinking_printer(shown);
@@ -349,7 +393,13 @@ void search_root(bool side, Move& move, int16_t& score, int32_t budget) {
         move = first.move;
         score = static_cast<int16_t>(side ? first.score : -first.score);
         build_pv_text(first.move, first.reply, first.third, first.length);
+        copy_line(first.line, first.line_length, best_line, best_line_length);
         predicted_move = first.third;
+    }
+    // The line shown last leads with the move played.
+    if (best_line_length < 1 || !same_squares(best_line[1], move)) {
+        best_line[1] = move;
+        best_line_length = 1;
     }
     update_elapsed_time();
     if (post_mode && !multi) thinking_printer(score);

@@ -21,8 +21,18 @@ extern bool post_mode;
 // Depth setting ("sd "): the deepening stops once iter_depth exceeds it;
 // the first iteration always completes. Set by the driver.
 extern int16_t max_depth;
-// The moves of the printed line, each preceded by one blank.
+// The moves of the printed line, each preceded by one blank: the root move,
+// the ply-2 node's best reply and the ply-3 move recorded with it, as the
+// xboard mode's thinking lines show them.
 extern std::string pv_text;
+// The whole line of the same moment: best_line[1..best_line_length], the root
+// move first, then the line the ply-2 node returned with (the root move
+// alone in the first iteration, where the replies are weighed by material
+// only, and when the opponent has no reply or the position repeats).
+// Set together with pv_text; when the search ends, its first move is the
+// move chosen. The UCI mode prints it.
+extern Move best_line[MAX_PLY + 1];
+extern int16_t best_line_length;
 
 // Prints one thinking line in post mode, at each new best of an iteration
 // and once at the end of the search, with the score from the engine's point
@@ -49,7 +59,7 @@ extern int16_t allowed_root_count;
 constexpr int MAX_MULTI_PV = 16;
 extern int16_t multi_pv;
 // Prints line `rank` (1 the best) of a completed iteration of depth `depth`,
-// its moves in pv_text, the score from the engine's point of view.
+// its moves in pv_text and best_line, the score from the engine's point of view.
 using RankedLinePrinter = void (*)(int rank, int depth, int score);
 extern RankedLinePrinter ranked_line_printer;
 
@@ -61,6 +71,8 @@ struct RankedLine {
     Move move, reply, third;
     int8_t length;  // moves of the line that count: 1..3
     int16_t score;  // White's view
+    Move line[MAX_PLY + 1];  // the whole line, line[1..line_length]
+    int16_t line_length;
 };
 extern RankedLine ranked_lines[MAX_MULTI_PV + 1];
 extern int16_t ranked_count;

@@ -27,3 +27,11 @@ extern int16_t killer_score[MAX_PLY + 1];
 extern Move best_move_3;
 extern Move pv_move_2;
 extern Move pv_move_3;
+// Per ply: the line the node (or leaf) at that ply found, its best move
+// first: pv_line[p][1..pv_length[p]]. A node copies its best child's line
+// behind its best move as the search returns; a leaf's line is its best
+// capture, or nothing when it keeps the static score. Bookkeeping only: no
+// move, score or node count depends on it. Plies 1..MAX_PLY, at most
+// MAX_PLY moves.
+extern Move pv_line[MAX_PLY + 1][MAX_PLY + 1];
+extern int16_t pv_length[MAX_PLY + 1];

@@ -1,11 +1,12 @@
 // The UCI texts of the search. Scores become "cp" or "mate" in moves; the
-// printed line is replayed on a copy of the root board so that its promotions
-// carry their letter, as UCI move text must, and so that it ends before a
-// move that is not legal there: the reply and the third move are kept by the
-// search from the ply-2 node and can be left over from another line.
+// whole line the search found is replayed on a copy of the root position so
+// that its promotions carry their letter, as UCI move text must, and so that
+// it ends before a move that chess does not allow there (the search's tree
+// keeps the root's castling flags).
 
 #include "uci/info.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
@@ -19,11 +20,24 @@
 
 namespace {
 
-// The board at the root: root_squares[file][rank], 1..8, and its side to move.
-Squares root_squares;
-bool root_white = true;
+// The position at the root, on which the printed line is replayed: the
+// squares (1..8 both ways), the side to move, the castling rights (White's
+// short and long, Black's short and long) and the file on which an en-passant
+// capture is possible (0: none).
+struct LinePosition {
+    Squares squares;
+    bool white = true;
+    bool castling[4] = {false, false, false, false};
+    int ep_file = 0;
+};
+LinePosition root_position;
 // Depth of the last line printed in this search, 0 before the first.
 int last_line_depth = 0;
+// That line's score and node count: the line printed when the search stops
+// is left out when it would only repeat it (no node searched since, so the
+// same line too).
+int last_line_score = 0;
+int64_t last_line_nodes = -1;
 
 bool promotes(int8_t moving, int to_rank) {
     return (moving == PAWN && to_rank == 8) || (moving == -PAWN && to_rank == 1);
@@ -33,12 +47,15 @@ bool on_board(int file, int rank) { return file >= 1 && file <= 8 && rank >= 1 &
 
 int sign_of(int x) { return (x > 0) - (x < 0); }
 
-// True when the piece on the from-square may move so, as far as the squares
-// tell: its own colour, its own way of moving, the path clear, and its king
-// not attacked afterwards. Castling needs its rook, an empty path and no
-// attacked square on the king's way; its flags are not known here.
-bool legal_on_copy(const Squares& squares, bool white, int ff, int fr, int tf, int tr) {
+// True when the move is legal in `at` by the rules of chess: the piece's own
+// colour and way of moving, the path clear, castling only with its right, en
+// passant only straight after the double step, and the king not attacked
+// afterwards. The search keeps the castling flags of the root throughout its
+// tree, so a line may hold a castling that chess no longer allows.
+bool legal_in(const LinePosition& at, int ff, int fr, int tf, int tr) {
     if (!on_board(ff, fr) || !on_board(tf, tr)) return false;
+    const Squares& squares = at.squares;
+    const bool white = at.white;
     const int sign = white ? 1 : -1;
     const int8_t moving = squares[ff][fr];
     const int8_t target = squares[tf][tr];
@@ -54,8 +71,10 @@ bool legal_on_copy(const Squares& squares, bool white, int ff, int fr, int tf, i
                 if (dr != sign && !(dr == 2 * sign && fr == start && squares[ff][fr + sign] == EMPTY)) return false;
             } else {
                 if (adf != 1 || dr != sign) return false;
-                // En passant: beside the pawn stands an enemy pawn, on the rank it lands on after two squares.
-                if (target == EMPTY && !(squares[tf][fr] == -sign * PAWN && fr == (white ? 5 : 4))) return false;
+                // En passant: the enemy pawn beside has just advanced two squares.
+                if (target == EMPTY &&
+                    !(at.ep_file == tf && squares[tf][fr] == -sign * PAWN && fr == (white ? 5 : 4)))
+                    return false;
             }
             break;
         case KNIGHT:
@@ -63,6 +82,7 @@ bool legal_on_copy(const Squares& squares, bool white, int ff, int fr, int tf, i
             break;
         case KING:
             if (adf == 2 && dr == 0 && ff == 5 && fr == (white ? 1 : 8)) {
+                if (!at.castling[(white ? 0 : 2) + (df > 0 ? 0 : 1)]) return false;
                 const int rook_file = df > 0 ? 8 : 1;
                 if (squares[rook_file][fr] != sign * ROOK) return false;
                 for (int f = (df > 0 ? 6 : 2); f <= (df > 0 ? 7 : 4); ++f)
@@ -98,32 +118,45 @@ bool legal_on_copy(const Squares& squares, bool white, int ff, int fr, int tf, i
     return false;
 }
 
-// The printed line with promotion letters, up to its first move that is not
-// legal: its moves replayed on a copy of the root board.
+// Makes a legal move in `at`: a pawn reaching the last rank becomes a queen.
+void make_in(LinePosition& at, int ff, int fr, int tf, int tr) {
+    Squares& squares = at.squares;
+    const int8_t moving = squares[ff][fr];
+    const bool pawn = moving == PAWN || moving == -PAWN;
+    if (pawn && ff != tf && squares[tf][tr] == EMPTY) squares[tf][fr] = EMPTY;
+    squares[tf][tr] = promotes(moving, tr) ? static_cast<int8_t>(moving > 0 ? QUEEN : -QUEEN) : moving;
+    squares[ff][fr] = EMPTY;
+    if ((moving == KING || moving == -KING) && (tf - ff == 2 || ff - tf == 2)) {
+        const int rook_from = tf > ff ? 8 : 1, rook_to = tf > ff ? 6 : 4;
+        squares[rook_to][tr] = squares[rook_from][tr];
+        squares[rook_from][tr] = EMPTY;
+    }
+    // A move from or onto a king's or a rook's home square ends the rights
+    // that need that piece there.
+    struct Home {
+        int file, rank, right_a, right_b;
+    };
+    static constexpr Home HOMES[] = {{5, 1, 0, 1}, {8, 1, 0, 0}, {1, 1, 1, 1},
+                                     {5, 8, 2, 3}, {8, 8, 2, 2}, {1, 8, 3, 3}};
+    for (const Home& home : HOMES) {
+        if ((ff == home.file && fr == home.rank) || (tf == home.file && tr == home.rank))
+            at.castling[home.right_a] = at.castling[home.right_b] = false;
+    }
+    at.ep_file = pawn && (tr - fr == 2 || fr - tr == 2) ? ff : 0;
+    at.white = !at.white;
+}
+
+// The whole line (best_line) with promotion letters, up to its first move
+// that is not legal: its moves replayed on a copy of the root position.
 void append_pv_with_letters(std::string& line) {
-    Squares squares;
-    for (int f = 0; f <= 8; ++f)
-        for (int r = 0; r <= 8; ++r) squares[f][r] = root_squares[f][r];
-    bool white = root_white;
-    const std::string_view pv = pv_text;
-    for (size_t at = 0; at + 5 <= pv.size(); at += 5) {
-        const int from_file = pv[at + 1] - 'a' + 1, from_rank = pv[at + 2] - '0';
-        const int to_file = pv[at + 3] - 'a' + 1, to_rank = pv[at + 4] - '0';
-        if (!legal_on_copy(squares, white, from_file, from_rank, to_file, to_rank)) return;
-        line.append(pv.substr(at, 5));
-        white = !white;
-        const int8_t moving = squares[from_file][from_rank];
-        if (promotes(moving, to_rank)) line += 'q';
-        if ((moving == PAWN || moving == -PAWN) && from_file != to_file && squares[to_file][to_rank] == EMPTY)
-            squares[to_file][from_rank] = EMPTY;
-        squares[to_file][to_rank] = promotes(moving, to_rank) ? static_cast<int8_t>(moving > 0 ? QUEEN : -QUEEN)
-                                                              : moving;
-        squares[from_file][from_rank] = EMPTY;
-        if ((moving == KING || moving == -KING) && (to_file - from_file == 2 || from_file - to_file == 2)) {
-            const int rook_from = to_file > from_file ? 8 : 1, rook_to = to_file > from_file ? 6 : 4;
-            squares[rook_to][to_rank] = squares[rook_from][to_rank];
-            squares[rook_from][to_rank] = EMPTY;
-        }
+    LinePosition at = root_position;
+    for (int k = 1; k <= best_line_length; ++k) {
+        const Move& m = best_line[k];
+        if (!legal_in(at, m.from_file, m.from_rank, m.to_file, m.to_rank)) return;
+        line += ' ';
+        append_move_text(line, m);
+        if (promotes(at.squares[m.from_file][m.from_rank], m.to_rank)) line += 'q';
+        make_in(at, m.from_file, m.from_rank, m.to_file, m.to_rank);
     }
 }
 
@@ -140,9 +173,16 @@ std::string score_text(int score) {
 
 void remember_root_board() {
     last_line_depth = 0;
-    root_white = white_to_move;
-    for (int f = 1; f <= 8; ++f)
-        for (int r = 1; r <= 8; ++r) root_squares[f][r] = board[f][r];
+    last_line_nodes = -1;
+    LinePosition& at = root_position;
+    at.white = white_to_move;
+    for (int f = 0; f <= 8; ++f)
+        for (int r = 0; r <= 8; ++r) at.squares[f][r] = f == 0 || r == 0 ? EMPTY : board[f][r];
+    at.castling[0] = !white_king_moved && !h1_rook_moved;
+    at.castling[1] = !white_king_moved && !a1_rook_moved;
+    at.castling[2] = !black_king_moved && !h8_rook_moved;
+    at.castling[3] = !black_king_moved && !a8_rook_moved;
+    at.ep_file = ep_file[1] >= 1 && ep_file[1] <= 8 ? ep_file[1] : 0;
 }
 
 std::string uci_move_text(const Move& move) {
@@ -153,7 +193,7 @@ std::string uci_move_text(const Move& move) {
 
 namespace {
 
-// "info depth D [multipv K] score ... pv ..." with the line in pv_text.
+// "info depth D [multipv K] score ... pv ..." with the line in best_line.
 void write_info_line(int depth, int rank, int score) {
     const int64_t nodes = static_cast<int64_t>(node_hundreds) * 100 + node_units;
     const int64_t ms = static_cast<int64_t>(elapsed_cs) * 10;
@@ -184,7 +224,11 @@ void print_uci_thinking(int score) {
     // budget or the depth limit never let start.
     int depth = iter_depth < max_depth ? iter_depth : max_depth;
     if (stop_search && last_line_depth > 0) depth = last_line_depth;
+    const int64_t nodes = static_cast<int64_t>(node_hundreds) * 100 + node_units;
+    if (depth == last_line_depth && score == last_line_score && nodes == last_line_nodes) return;
     last_line_depth = depth;
+    last_line_score = score;
+    last_line_nodes = nodes;
     write_info_line(depth, 0, score);
 }
 

@@ -21,8 +21,9 @@ void remember_root_board();
 std::string uci_move_text(const Move& move);
 
 // The search's thinking printer in UCI mode:
-// "info depth D score S time MS nodes N nps X pv M..." from the line the root
-// search has ready; the pv's promotions carry their letter. D is the
+// "info depth D score S time MS nodes N nps X pv M..." from the whole line
+// the root search has ready (best_line), up to its first move that chess
+// does not allow; the pv's promotions carry their letter. D is the
 // iteration, at most the depth limit; the last line of a search repeats the
 // depth of the line before it.
 void print_uci_thinking(int score);

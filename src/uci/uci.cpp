@@ -321,10 +321,8 @@ bool set_up_position(std::string_view arguments) {
 // The reply the search expects to the move it chose, when its line has one
 // and it is legal after the move: the "ponder" part of the bestmove line.
 std::string predicted_reply(const Move& best) {
-    const std::string_view pv = pv_text;
-    if (pv.size() < 10 || pv.substr(1, 4) != move_text(best)) return "";
-    const Move reply{static_cast<int8_t>(pv[6] - 'a' + 1), static_cast<int8_t>(pv[7] - '0'),
-                     static_cast<int8_t>(pv[8] - 'a' + 1), static_cast<int8_t>(pv[9] - '0'), 0};
+    if (best_line_length < 2 || !same_squares(best_line[1], best)) return "";
+    const Move reply = best_line[2];
     save_game(saved_game);
     apply_game_move(best, QUEEN);
     generate_legal_moves(white_to_move, 1);

@@ -322,7 +322,7 @@ TEST_F(MovegenCountTest, SearchThroughADoubleCheckCountsTheListGeneratorsNodes) 
         const std::vector<std::string> lines =
             search_test::split_lines(search_identity::mask_times(search_identity::run_uci_session(script, 1, lean)));
         ASSERT_GE(lines.size(), 2u);
-        EXPECT_EQ(lines[lines.size() - 2], "info depth 4 score cp -199 time * nodes 312804 nps * pv e4g5 e8d7 e1b1");
+        EXPECT_EQ(lines[lines.size() - 2], "info depth 4 score cp -199 time * nodes 312804 nps * pv e4g5 e8d7 e1b1 d7c6 g1f2");
         EXPECT_EQ(lines.back(), "bestmove e4g5 ponder e8d7");
     }
 }

@@ -94,6 +94,11 @@ TEST_F(UciSessionTest, CommandLine) {
     EXPECT_EQ(run_uci("", &status, {"--version"}), version);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(run_engine_session(uci_engine_binary(), {"--version"}, "", &status), version);
+    // rookery-uci's usage is its own: UCI from the start, no xboard mode.
+    const std::string uci_usage = run_engine_session(uci_engine_binary(), {"--help"}, "", &status);
+    EXPECT_EQ(uci_usage.rfind("usage: rookery-uci [--seed N]\n", 0), 0u) << uci_usage;
+    EXPECT_EQ(uci_usage.find("xboard"), std::string::npos) << uci_usage;
+    EXPECT_EQ(status, 0);
     // Anything else: the usage on standard error, nothing read, exit status 2.
     const std::vector<std::vector<std::string>> wrong = {
         {"--bogus"}, {"uci"}, {"--seed"}, {"--seed", "x"}, {"--seed", "-1"}, {"--seed", "99999999999999999999"},
@@ -153,7 +158,6 @@ TEST_F(UciSessionTest, FixedOutputs) {
          "info string bad FEN, board: 3 ranks instead of 8; position unchanged\n"
          "info string illegal move: e7e4; position unchanged\n"
          "info string no valid position\nbestmove 0000\n"
-         "info depth 1 score mate 1 time T nodes 2 nps N pv c7c8q\n"
          "info depth 1 score mate 1 time T nodes 2 nps N pv c7c8q\nbestmove c7c8q\n"},
         // Bad values of go are named, their pairs ignored; control bytes of
         // an echoed line are escaped.
@@ -161,7 +165,6 @@ TEST_F(UciSessionTest, FixedOutputs) {
                           "\x1b[31m\x01\nquit\n",
          "info string bad value in go: depth -3; ignored\ninfo string bad value in go: wtime abc; ignored\n"
          "info string bad value in go: mate without a number; ignored\n"
-         "info depth 1 score mate 1 time T nodes 2 nps N pv c7c8q\n"
          "info depth 1 score mate 1 time T nodes 2 nps N pv c7c8q\nbestmove c7c8q\n"
          "info string unknown command: \\x1b[31m\\x01\n"},
         // searchmoves: only the listed legal moves.
@@ -171,7 +174,6 @@ TEST_F(UciSessionTest, FixedOutputs) {
          "info depth 1 score cp 0 time T nodes 65 nps N pv h2h3\n"
          "info depth 2 score cp -54 time T nodes 109 nps N pv h2h3 f8c5\n"
          "info depth 3 score cp -1 time T nodes 358 nps N pv h2h3 f8c5 b1c3\n"
-         "info depth 3 score cp 0 time T nodes 489 nps N pv a2a3 g8f6 b1c3\n"
          "info depth 3 score cp 0 time T nodes 489 nps N pv a2a3 g8f6 b1c3\nbestmove a2a3 ponder g8f6\n"},
         // MultiPV 2: both lines at every depth, the first played.
         {"multipv", std::string("setoption name MultiPV value 2\nposition fen ") + OPENING + "\ngo depth 3\n#wait bestmove\nquit\n",
@@ -192,7 +194,6 @@ TEST_F(UciSessionTest, FixedOutputs) {
         {"long line", "position fen " + std::string(MATE_IN_ONE) + "\nposition startpos moves" +
                           std::string(40000, ' ') + "e2e4\ngo depth 1\n#wait bestmove\nquit\n",
          "info string line too long (40027 characters); ignored\n"
-         "info depth 1 score mate 1 time T nodes 2 nps N pv c7c8q\n"
          "info depth 1 score mate 1 time T nodes 2 nps N pv c7c8q\nbestmove c7c8q\n"},
         // No legal move: bestmove 0000, also after go infinite once stopped.
         {"mated", "position fen 4k3/4Q3/4K3/8/8/8/8/8 b - - 0 1\ngo depth 3\n#wait bestmove\nquit\n",
@@ -212,19 +213,17 @@ TEST_F(UciSessionTest, FixedOutputs) {
          "info depth 2 score cp 5 time T nodes 1138 nps N pv b1c3 f8c5\n"
          "info depth 3 score cp 51 time T nodes 1479 nps N pv b1c3 f8c5 f1c4\n"
          "info depth 3 score cp 56 time T nodes 1768 nps N pv f1c4 f8c5 b1c3\n"
-         "info depth 4 score cp 13 time T nodes 8894 nps N pv f1c4 g8f6 b1c3\n"
-         "info depth 4 score cp 48 time T nodes 12254 nps N pv f1b5 f7f6 b5c6\n"
-         "info depth 4 score cp 48 time T nodes 20001 nps N pv f1b5 f7f6 b5c6\n"
+         "info depth 4 score cp 13 time T nodes 8894 nps N pv f1c4 g8f6 b1c3 f8c5\n"
+         "info depth 4 score cp 48 time T nodes 12254 nps N pv f1b5 f7f6 b5c6 d7c6\n"
+         "info depth 4 score cp 48 time T nodes 20001 nps N pv f1b5 f7f6 b5c6 d7c6\n"
          "bestmove f1b5 ponder f7f6\n"},
         // go infinite holds the bestmove of a finished search until stop, and
         // answers isready meanwhile.
         {"infinite and stop",
          std::string("position fen ") + MATE_IN_ONE + "\ngo infinite\nisready\n#wait readyok\nstop\n#wait bestmove\nquit\n",
-         "info depth 1 score mate 1 time T nodes 2 nps N pv c7c8q\n"
          "info depth 1 score mate 1 time T nodes 2 nps N pv c7c8q\nreadyok\nbestmove c7c8q\n"},
         // A ponder search is answered at ponderhit.
         {"ponderhit", std::string("position fen ") + MATE_IN_ONE + "\ngo ponder\nponderhit\n#wait bestmove\nquit\n",
-         "info depth 1 score mate 1 time T nodes 2 nps N pv c7c8q\n"
          "info depth 1 score mate 1 time T nodes 2 nps N pv c7c8q\nbestmove c7c8q\n"},
     };
     for (const EngineScript& script : scripts) {

@@ -146,6 +146,36 @@ TEST_F(RootTest, MateInTwo) {
     }
 }
 
+// The whole line of a found mate is kept, every move of it, down to the mate:
+// the rook ladder's six moves, from either side. The xboard mode's line
+// stays the first three moves.
+TEST_F(RootTest, WholeLineLeadsToTheMate) {
+    const std::string white = "8/8/7k/8/8/8/R7/1R4K1 w - - 0 1";
+    for (const std::string& fen : {white, flip_fen(white)}) {
+        SCOPED_TRACE(fen);
+        SetUp();
+        post_mode = false;
+        max_depth = 4;
+        const SearchResult r = run_search(fen);
+        EXPECT_EQ(r.score, 10001 - 11);
+        ASSERT_EQ(best_line_length, 11);
+        EXPECT_EQ(move_text(best_line[1]), r.move);
+        std::string first_three;
+        for (int k = 1; k <= 3; ++k) {
+            first_three += ' ';
+            append_move_text(first_three, best_line[k]);
+        }
+        EXPECT_EQ(pv_text, first_three);
+        for (int k = 1; k <= best_line_length; ++k) {
+            generate_legal_moves(white_to_move, 1);
+            ASSERT_GT(find_move(1, move_text(best_line[k])), 0) << k;
+            apply_game_move(best_line[k], QUEEN);
+        }
+        generate_legal_moves(white_to_move, 1);
+        EXPECT_EQ(move_count[1], -1);
+    }
+}
+
 // A root move that stalemates scores 0 without a search.
 TEST_F(RootTest, StalematingRootMoveScoresZero) {
     const std::string white = "k7/8/8/2Q5/8/8/8/7K w - - 0 1";

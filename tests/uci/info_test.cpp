@@ -32,6 +32,15 @@ TEST(ScoreTextTest, CentipawnsAndMates) {
 
 using UciInfoTest = EngineTest;
 
+// best_line := the moves of a text such as " e2e4 e7e5".
+void set_best_line(const std::string& text) {
+    best_line_length = 0;
+    for (size_t at = 0; at + 5 <= text.size(); at += 5) {
+        best_line[++best_line_length] = Move{static_cast<int8_t>(text[at + 1] - 'a' + 1), static_cast<int8_t>(text[at + 2] - '0'),
+                                             static_cast<int8_t>(text[at + 3] - 'a' + 1), static_cast<int8_t>(text[at + 4] - '0'), 3};
+    }
+}
+
 TEST_F(UciInfoTest, PromotionsCarryTheirLetter) {
     set_position("1n5k/P7/8/8/8/8/8/K7 w - - 0 1");
     EXPECT_EQ(uci_move_text(Move{1, 7, 2, 8, 1}), "a7b8q");
@@ -48,14 +57,15 @@ TEST_F(UciInfoTest, PromotionsCarryTheirLetter) {
     elapsed_cs = 50;
     node_hundreds = 12;
     node_units = 34;
-    pv_text = " g2g1 a7a8 h8h7";
+    set_best_line(" g2g1 a7a8 h8h7");
     print_uci_thinking(850);
     EXPECT_EQ(output, "info depth 3 score cp 850 time 500 nodes 1234 nps 2468 pv g2g1q a7a8q h8h7\n");
 }
 
 TEST_F(UciInfoTest, PrintedLineEndsBeforeAMoveThatIsNotLegal) {
-    // The reply and the third move can be left over from another line of the
-    // search: the line ends before the first move that is not legal.
+    // The search's tree keeps the root's castling flags, so its line can hold
+    // a castling that chess no longer allows: the printed line ends before
+    // the first move that is not legal.
     struct {
         const char* fen;
         const char* pv;
@@ -68,6 +78,14 @@ TEST_F(UciInfoTest, PrintedLineEndsBeforeAMoveThatIsNotLegal) {
         {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", " e5d6 e8d7 d6d7", " e5d6 e8d7"},  // en passant, then a king capture
         {"r3k3/8/8/8/8/8/8/4K2R b q - 0 1", " e8c8 h1h8 c8c7", " e8c8 h1h8 c8c7"},  // Black castles long
         {"4k3/8/8/8/8/8/7r/R3K3 w Q - 0 1", " e1c1 h2h3 d1d8", " e1c1 h2h3 d1d8"},  // rook on d1 after castling
+        {"4k3/8/8/8/8/8/8/R3K2R w Q - 0 1", " e1g1", ""},  // no right to castle short
+        {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", " e1f1 e8d8 f1e1 d8e8 e1g1", " e1f1 e8d8 f1e1 d8e8"},  // the king went back
+        {"r3k3/8/8/8/8/8/8/4K2R b q - 0 1", " a8b8 e1e2 b8a8 e2e1 e8c8", " a8b8 e1e2 b8a8 e2e1"},  // so did the rook
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1", " e5d6", ""},  // d5 came on an earlier move
+        {"4k3/2p5/8/3P4/8/8/8/4K3 b - - 0 1", " c7c5 d5c6 e8f7", " c7c5 d5c6 e8f7"},  // straight after c7c5
+        {"4k3/2p5/8/3P4/8/8/8/4K3 b - - 0 1", " c7c6 e1e2 c6c5 e2e1 c5c4", " c7c6 e1e2 c6c5 e2e1 c5c4"},
+        {"4k3/8/2p5/3P4/8/8/8/4K3 b - - 0 1", " c6c5 d5c6", " c6c5"},  // a single step allows no capture in passing
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", "", ""},
     };
     for (const auto& c : cases) {
         set_position(c.fen);
@@ -76,7 +94,7 @@ TEST_F(UciInfoTest, PrintedLineEndsBeforeAMoveThatIsNotLegal) {
         console_use_strings("", &output);
         iter_depth = 3;
         max_depth = 26;
-        pv_text = c.pv;
+        set_best_line(c.pv);
         print_uci_thinking(0);
         const std::string tail = output.substr(output.find(" pv") + 3);
         EXPECT_EQ(tail, std::string(c.printed) + "\n") << c.fen;

@@ -268,12 +268,17 @@ TEST_F(UciTest, BookAndSearch) {
     run("position startpos");
     EXPECT_NE(run("go depth 1").find("info depth 1 "), std::string::npos);
 
-    run("position fen k7/2P5/1K6/8/8/8/8/8 w - - 0 1");
+    // A mate found ends the search with one line for it, not that line again.
     const std::regex times("time \\d+ (.*) nps \\d+");
+    run("position fen k7/2P5/1K6/8/8/8/8/8 w - - 0 1");
     EXPECT_EQ(std::regex_replace(run("go depth 2"), times, "time T $1 nps N"),
               "info depth 1 score mate 1 time T nodes 2 nps N pv c7c8q\n"
-              "info depth 1 score mate 1 time T nodes 2 nps N pv c7c8q\n"
               "bestmove c7c8q\n");
+    run("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    EXPECT_EQ(std::regex_replace(run("go mate 1"), times, "time T $1 nps N"),
+              "info depth 1 score cp 200 time T nodes 10 nps N pv a1a2\n"
+              "info depth 1 score mate 1 time T nodes 56 nps N pv a1a8\n"
+              "bestmove a1a8\n");
 }
 
 // Every pv and the bestmove start with one of the listed legal moves; the

@@ -4,6 +4,8 @@
 'use strict';
 
 const { spawn } = require('child_process');
+const fs = require('fs');
+const { Chess } = require('chess.js');
 
 // mulberry32: a small seeded generator, so that a failure can be replayed.
 function generator(seed) {
@@ -15,6 +17,53 @@ function generator(seed) {
     t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
     return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
   };
+}
+
+// True when the game in `chess` (a chess.js game) goes on for at least
+// `plies` more plies whatever is played: no move of the side to move, and no
+// reply to one, ends it (mate, stalemate, a draw) while fewer are played. A
+// start that passes with 2 cannot end the game by chance before both sides
+// have moved from it and the first side is to move again.
+function lastsPlies(chess, plies) {
+  if (chess.isGameOver()) return false;
+  if (plies === 0) return true;
+  for (const m of chess.moves({ verbose: true })) {
+    chess.move({ from: m.from, to: m.to, promotion: m.promotion });
+    const lasts = lastsPlies(chess, plies - 1);
+    chess.undo();
+    if (!lasts) return false;
+  }
+  return true;
+}
+
+// A start some random plies from the initial position (between `fewest` and
+// `most`, moves chosen by `random`) that lasts two plies as lastsPlies
+// says; the position as a FEN and the moves that lead to it. Only `random`
+// decides it, so a seed gives the same starts whatever happens in games.
+function randomStart(random, fewest, most, choose = (moves) => moves[Math.floor(random() * moves.length)]) {
+  for (;;) {
+    const chess = new Chess();
+    const opening = [];
+    const plies = fewest + Math.floor(random() * (most - fewest + 1));
+    while (opening.length < plies && !chess.isGameOver()) {
+      const m = choose(chess.moves({ verbose: true }));
+      chess.move({ from: m.from, to: m.to, promotion: m.promotion });
+      opening.push(m.from + m.to + (m.promotion || ''));
+    }
+    if (lastsPlies(chess, 2)) return { fen: chess.fen(), opening };
+  }
+}
+
+// Milliseconds that process `pid` has spent ready to run but waiting for a
+// CPU (Linux's /proc/PID/schedstat), or NaN where that cannot be read. A
+// search that overruns its time by no more than it waited for a CPU
+// overran for the machine's load, not for the engine's time keeping.
+function waitingForCpuMs(pid) {
+  try {
+    return Number(fs.readFileSync(`/proc/${pid}/schedstat`, 'utf8').split(' ')[1]) / 1e6;
+  } catch {
+    return NaN;
+  }
 }
 
 // One engine process, read line by line. Options:
@@ -178,4 +227,7 @@ function playUci(chess, text) {
   return true;
 }
 
-module.exports = { generator, Engine, placement, halfmoves, mateLine, owedDraw, GameOver, readMoveLine, playUci };
+module.exports = {
+  generator, lastsPlies, randomStart, waitingForCpuMs, Engine, placement, halfmoves, mateLine, owedDraw, GameOver,
+  readMoveLine, playUci,
+};

@@ -1,12 +1,7 @@
 #!/usr/bin/env node
 // Leaf counts of the legal move tree, computed with chess.js as an independent
-// rules library, under the two rules in which the engine's generator differs
-// from standard perft:
-//   - a pawn reaching the last rank becomes a queen only (the engine generates
-//     no under-promotions);
-//   - castling rights do not change inside the tree: the rights of the root
-//     position hold wherever king and rook stand on their start squares (the
-//     engine sets its castling flags only when a game move is applied).
+// rules library, with promotions to a queen only (the engine generates no
+// under-promotions). Castling rights change inside the tree as in a game.
 //
 // usage: node perft.js "FEN" MAXDEPTH
 // prints one line for tests/data/perft.txt: FEN ;D1 n ;D2 n ...
@@ -14,17 +9,14 @@
 
 const { Chess } = require('chess.js');
 
-function perft(chess, rights, depth) {
-  // Root rights again, minus those whose king or rook has left its square.
-  chess.setCastlingRights('w', rights.w);
-  chess.setCastlingRights('b', rights.b);
+function perft(chess, depth) {
   const color = chess._turn;
   const moves = chess._moves({ legal: false });
   let nodes = 0;
   for (const move of moves) {
     if (move.promotion && move.promotion !== 'q') continue;
     chess._makeMove(move);
-    if (!chess._isKingAttacked(color)) nodes += depth > 1 ? perft(chess, rights, depth - 1) : 1;
+    if (!chess._isKingAttacked(color)) nodes += depth > 1 ? perft(chess, depth - 1) : 1;
     chess._undoMove();
   }
   return nodes;
@@ -37,10 +29,9 @@ function main() {
     process.exit(2);
   }
   const chess = new Chess(fen);
-  const rights = { w: chess.getCastlingRights('w'), b: chess.getCastlingRights('b') };
   let line = fen;
   for (let depth = 1; depth <= Number(maxDepthText); depth++)
-    line += ` ;D${depth} ${perft(chess, rights, depth)}`;
+    line += ` ;D${depth} ${perft(chess, depth)}`;
   console.log(line);
 }
 

@@ -21,6 +21,9 @@
 //   against a bare king;
 // - nothing else is printed, and every process exits with status 0.
 // A resignation ends the game (the resigning move is not shown).
+// Every engine process is started with a seed made from SEED and its game's
+// number, so that a game repeats as a whole (unless a search at DEPTH is cut
+// by the engine's time limit on a loaded machine).
 //
 // usage: node selfplay.js ENGINE_BINARY [GAMES] [SEED] [DEPTH] [MAX_PLIES]
 'use strict';
@@ -40,8 +43,9 @@ const MAX_PLIES = Number(maxPliesText);
 const random = generator(Number(seedText));
 const pick = (items) => items[Math.floor(random() * items.length)];
 
-// One engine process; its standard error passes through.
-const startEngine = (name) => new Engine(binary, name, {
+// One engine process, seeded; its standard error passes through.
+const startEngine = (name, seed) => new Engine(binary, name, {
+  args: ['--seed', String(seed)],
   died: (engine, out) => new Error(`${name} exited during a turn (output so far: ${JSON.stringify(out)})`),
 });
 
@@ -99,9 +103,9 @@ function checkTurn(output, chess, side, images, where) {
 }
 
 // The engine against itself: `white` starts with "go" from the start position.
-async function selfGame(where) {
-  const white = startEngine('white engine');
-  const black = startEngine('black engine');
+async function selfGame(where, seed) {
+  const white = startEngine('white engine', seed);
+  const black = startEngine('black engine', seed + 1);
   const chess = new Chess();
   const images = { w: [], b: [] };
   let result = 'unfinished';
@@ -134,8 +138,8 @@ async function selfGame(where) {
 }
 
 // The engine against a random mover, the engine playing `engineSide`.
-async function randomGame(engineSide, where) {
-  const engine = startEngine('engine');
+async function randomGame(engineSide, where, seed) {
+  const engine = startEngine('engine', seed);
   const chess = new Chess();
   const images = [];
   let result = 'unfinished';
@@ -181,8 +185,9 @@ async function randomGame(engineSide, where) {
     const kind = game % 3;
     const where = `game ${game} (seed ${seedText})`;
     try {
-      const result = kind === 1 ? await selfGame(where)
-        : await randomGame(kind === 2 ? 'w' : 'b', where);
+      const seed = (Number(seedText) >>> 0) * 1000 + game * 2;
+      const result = kind === 1 ? await selfGame(where, seed)
+        : await randomGame(kind === 2 ? 'w' : 'b', where, seed);
       stats.games++;
       console.log(`${where}: ${kind === 1 ? 'self-play' : 'against the random mover, engine ' + (kind === 2 ? 'White' : 'Black')}: ${result}`);
     } catch (e) {

@@ -34,7 +34,10 @@
 // Counted, each a fault that ends the game:
 //   illegal moves  a bestmove or ponder move that is not legal (a promotion
 //                  must name its piece), or a pv move that is not;
-//   time losses    a side's clock below zero after the engine's move;
+//   time losses    a side's clock below zero after the engine's move, by
+//                  more than the engine and this tool waited for a CPU
+//                  during the move (less is the machine's load: such a game
+//                  ends, and is counted apart, not as a fault);
 //   bad lines      a line of no known form, a second bestmove, a readyok
 //                  not asked for;
 //   crashes        the process dying, exiting with a status other than 0,
@@ -54,10 +57,9 @@
 // several processes with different FIRST instead.
 'use strict';
 
-const fs = require('fs');
 const { monitorEventLoopDelay } = require('perf_hooks');
 const { Chess } = require('chess.js');
-const { generator, Engine, playUci } = require('./engine');
+const { generator, waitingForCpuMs, Engine, playUci } = require('./engine');
 
 const args = process.argv.slice(2);
 if (args.length < 1) {
@@ -90,6 +92,7 @@ const startEngine = (name, seed) => new Engine(binary, name, {
 const totals = {
   games: 0, plies: 0, searches: 0, infoLines: 0, isreadyDuringSearch: 0, stops: 0,
   faults: { 'illegal moves': 0, 'time losses': 0, 'bad lines': 0, crashes: 0, hangs: 0 },
+  loadOverruns: 0,
   endings: {},
   kinds: {},
   // Per time kind: the least time left on a clock after the engine's move,
@@ -176,16 +179,6 @@ setInterval(() => {
 }, 5).unref();
 const longestStallMs = (since) => Math.max(0, performance.now() - lastTick,
   ...ticks.filter(([at]) => at > since).map(([, gap]) => gap)) - 5;
-
-// Milliseconds the process has spent ready to run but waiting for a CPU
-// (Linux's /proc/PID/schedstat), or NaN where that cannot be read.
-function waitingForCpuMs(pid) {
-  try {
-    return Number(fs.readFileSync(`/proc/${pid}/schedstat`, 'utf8').split(' ')[1]) / 1e6;
-  } catch {
-    return NaN;
-  }
-}
 
 // One process under the tool's control: handshake, then searches.
 class Player {
@@ -287,6 +280,7 @@ async function playGame(index) {
         : (played.length ? `position fen ${fen} moves ${played.join(' ')}` : `position fen ${fen}`);
       const go = clock ? `go wtime ${left.w} btime ${left.b} winc ${clock.inc} binc ${clock.inc}` : `go movetime ${movetime}`;
       const waitedBefore = waitingForCpuMs(player.engine.child.pid);
+      const toolWaitedBefore = waitingForCpuMs(process.pid);
       player.engine.send([position, go]);
       const sentAt = performance.now();
       totals.searches++;
@@ -303,6 +297,7 @@ async function playGame(index) {
       const lines = await player.engine.readUntil((l) => l.startsWith('bestmove'), budgetMs + HANG_MARGIN_MS);
       const spent = performance.now() - sentAt;
       const waited = waitingForCpuMs(player.engine.child.pid) - waitedBefore;
+      const toolWaited = waitingForCpuMs(process.pid) - toolWaitedBefore;
       await sending;
       player.readySeen += lines.filter((l) => l === 'readyok').length;
       const move = checkSearch(lines, chess, `${player.name}, ply ${played.length + 1}`);
@@ -312,9 +307,11 @@ async function playGame(index) {
         totals.leastLeftMs[kind] = Math.min(totals.leastLeftMs[kind] ?? Infinity, left[side]);
         if (left[side] < 0) {
           const reported = lines.filter((l) => l.startsWith('info depth ')).map((l) => / time (\d+)/.exec(l)[1]).pop();
-          throw new Fault('time losses', `${player.name} overstepped its clock by ${-left[side]} ms at ply ${played.length + 1}: `
+          const kind = -left[side] <= waited + toolWaited ? 'load' : 'time losses';
+          throw new Fault(kind, `${player.name} overstepped its clock by ${-left[side]} ms at ply ${played.length + 1}: `
             + `${before} ms left, ${spent.toFixed(0)} ms from go to bestmove, ${reported ?? '?'} ms by the engine's last info line, `
-            + `${waited.toFixed(0)} ms of it waiting for a CPU, this tool's event loop stalled up to ${longestStallMs(sentAt).toFixed(0)} ms meanwhile`);
+            + `${waited.toFixed(0)} ms of it waiting for a CPU (this tool ${toolWaited.toFixed(0)} ms), `
+            + `this tool's event loop stalled up to ${longestStallMs(sentAt).toFixed(0)} ms meanwhile`);
         }
         left[side] += clock.inc;
       } else {
@@ -328,8 +325,13 @@ async function playGame(index) {
   } catch (e) {
     for (const player of players) player.engine.kill();
     const faultKind = e instanceof Fault ? e.kind : 'crashes';
-    totals.faults[faultKind]++;
-    ending = `FAULT (${faultKind}): ${e.message}`;
+    if (faultKind === 'load') {
+      totals.loadOverruns++;
+      ending = `clock run out for the machine's load (not a fault): ${e.message}`;
+    } else {
+      totals.faults[faultKind]++;
+      ending = `FAULT (${faultKind}): ${e.message}`;
+    }
     console.log(`game ${index}: start ${fen}, moves ${played.join(' ')}`);
   }
   totals.games++;
@@ -353,6 +355,7 @@ async function playGame(index) {
   console.log(`endings ${JSON.stringify(totals.endings)}`);
   console.log(`least time left after an engine move (ms) ${JSON.stringify(totals.leastLeftMs)}, largest movetime overrun ${totals.movetimeOverrunMs.toFixed(0)} ms, `
     + `this tool's event loop delayed by up to ${(loopDelay.max / 1e6).toFixed(0)} ms`);
-  console.log(Object.entries(totals.faults).map(([k, v]) => `${k} ${v}`).join(', '));
+  console.log(Object.entries(totals.faults).map(([k, v]) => `${k} ${v}`).join(', ')
+    + `; clocks run out for the machine's load ${totals.loadOverruns}`);
   process.exit(faults === 0 ? 0 : 1);
 })();

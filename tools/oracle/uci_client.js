@@ -16,6 +16,13 @@
 // how it was found and the time it took). Every bestmove, ponder move and pv
 // is checked by chess.js.
 //
+// The starts of all games are drawn from the seed alone before the first
+// game, and none of them can end within two plies, so that a run fails only
+// for the engine's faults: a start that mates at once leaves nothing to
+// ponder. A clock that runs out by no more than the engine and this tool
+// waited for a CPU meanwhile ran out for the machine's load: it is
+// reported, not failed.
+//
 // usage: node uci_client.js ENGINE_UCI [SEED=1] [PONDER_GAMES=1] [PONDER_PLIES=60] [CLOCK_MS=10000]
 // ENGINE_UCI is a command that starts the engine in its UCI mode with no
 // arguments (node-uci passes none), such as rookery-uci. Exit status 0 when
@@ -24,7 +31,7 @@
 
 const { Chess } = require('chess.js');
 const { Engine } = require('node-uci');
-const { generator, playUci } = require('./engine');
+const { generator, randomStart, waitingForCpuMs, playUci } = require('./engine');
 
 const [enginePath, seedText = '1', ponderGamesText = '1', ponderPliesText = '60', clockText = '10000'] =
   process.argv.slice(2);
@@ -32,8 +39,18 @@ if (!enginePath) {
   console.error('usage: node uci_client.js ENGINE_UCI [SEED=1] [PONDER_GAMES=1] [PONDER_PLIES=60] [CLOCK_MS=10000]');
   process.exit(2);
 }
-const random = generator(Number(seedText) >>> 0);
+const SEED = Number(seedText) >>> 0;
+const PONDER_GAMES = Number(ponderGamesText);
 const STEP_LIMIT_MS = 60000;
+
+// Every start, drawn before any game is played: the games' own moves depend
+// on timing and must not move a later start.
+const startRandom = generator(SEED);
+const drawStart = () => randomStart(startRandom, 6, 16).fen;
+const gameStarts = { w: drawStart(), b: drawStart() };
+const ponderStarts = Array.from({ length: PONDER_GAMES }, drawStart);
+// The random mover of each game with a generator of its own.
+const moverRandom = { w: generator(SEED * 1000 + 1), b: generator(SEED * 1000 + 2) };
 
 let failures = 0;
 function check(condition, what) {
@@ -65,17 +82,22 @@ function checkResult(result, fen, what) {
   }
 }
 
-// A start 6..16 random plies from the initial position, not over.
-function randomStartFen() {
-  for (;;) {
-    const chess = new Chess();
-    const plies = 6 + Math.floor(random() * 11);
-    for (let i = 0; i < plies && !chess.isGameOver(); i++) {
-      const moves = chess.moves();
-      chess.move(moves[Math.floor(random() * moves.length)]);
-    }
-    if (!chess.isGameOver()) return chess.fen();
+// The time that an engine process and this tool have waited for a CPU so far.
+const waitedMs = (engine) => waitingForCpuMs(engine.proc.pid) + waitingForCpuMs(process.pid);
+
+// A side's clock after a move: below 0 fails, unless the overrun is within
+// what the engine and this tool waited for a CPU during the move (`waited`,
+// NaN where it cannot be read): then the machine's load is reported.
+const loadOverruns = [];
+function checkClock(left, waited, what) {
+  if (left >= 0) return true;
+  if (-left <= waited) {
+    loadOverruns.push(what);
+    console.log(`load: ${what}: the clock ran out by ${-left} ms, while the engine and this tool waited ${waited.toFixed(0)} ms for a CPU`);
+    return true;
   }
+  check(false, `${what}: the clock stays above 0 (${left} ms; ${waited.toFixed(0)} ms waiting for a CPU)`);
+  return false;
 }
 
 async function handshake(engine) {
@@ -95,7 +117,8 @@ async function handshake(engine) {
 // The engine with `engineSide` against a random mover, clocks of 10 s + 0.1 s
 // kept here, until chess.js finds the game over.
 async function playGame(engine, engineSide) {
-  const startFen = randomStartFen();
+  const startFen = gameStarts[engineSide];
+  const random = moverRandom[engineSide];
   const chess = new Chess(startFen);
   const moves = [];
   const left = { w: 10000, b: 10000 };
@@ -111,11 +134,12 @@ async function playGame(engine, engineSide) {
     }
     const fen = chess.fen();
     await within(engine.position(startFen, moves), 'position');
+    const waitedBefore = waitedMs(engine);
     const sentAt = performance.now();
     const result = await within(engine.go({ wtime: left.w, btime: left.b, winc: inc, binc: inc }), 'go with clocks');
     left[engineSide] -= Math.round(performance.now() - sentAt);
     checkResult(result, fen, `game move ${moves.length + 1}`);
-    check(left[engineSide] >= 0, `game move ${moves.length + 1}: the engine's clock stays above 0 (${left[engineSide]} ms)`);
+    checkClock(left[engineSide], waitedMs(engine) - waitedBefore, `game move ${moves.length + 1}, the engine's clock`);
     left[engineSide] += inc;
     if (!playUci(chess, result.bestmove)) break;
     moves.push(result.bestmove);
@@ -166,11 +190,14 @@ async function analyseUntilStopped(engine) {
   await new Promise((resolve) => setTimeout(resolve, 1500));
   check(!seen.some((d) => d.bestmove), `go infinite: no bestmove before stop (${JSON.stringify(seen.filter((d) => d.bestmove))})`);
   check(seen.some((d) => d.depth && d.pv), 'go infinite: thinking lines before stop');
+  const waitedBefore = waitedMs(engine);
   const stoppedAt = performance.now();
   const result = await within(engine.stop(), 'stop');
   const answeredMs = performance.now() - stoppedAt;
+  const waited = waitedMs(engine) - waitedBefore;
   checkResult({ ...result, info: seen.filter((d) => d.pv) }, fen, 'go infinite + stop');
-  check(answeredMs < 2000, `bestmove within 2 s of stop (${answeredMs.toFixed(0)} ms)`);
+  const aside = Number.isNaN(waited) ? 0 : waited;
+  check(answeredMs - aside < 2000, `bestmove within 2 s of stop, waits for a CPU aside (${answeredMs.toFixed(0)} ms, ${waited.toFixed(0)} ms of it waiting)`);
   await within(engine.isready(), 'isready after stop');
 }
 
@@ -238,7 +265,7 @@ async function playPonderGames(games, maxPlies, clockMs) {
         await within(sides[side].setoption('OwnBook', 'false'), 'setoption OwnBook');
         await within(sides[side].ucinewgame(), 'ucinewgame');
       }
-      const startFen = randomStartFen();
+      const startFen = ponderStarts[g];
       const chess = new Chess(startFen);
       const moves = [];
       const left = { w: clockMs, b: clockMs };
@@ -251,6 +278,7 @@ async function playPonderGames(games, maxPlies, clockMs) {
         let result = null;
         let how = 'searched';
         let clockFrom = 0;
+        let waitedFrom = 0;
         const last = moves[moves.length - 1];
         if (pending[side]) {
           totals.predictions++;
@@ -258,6 +286,7 @@ async function playPonderGames(games, maxPlies, clockMs) {
           if (pending[side].move === last) {
             how = 'hit';
             totals.hits++;
+            waitedFrom = waitedMs(engine);
             clockFrom = performance.now();
             engine.write('ponderhit');
             result = await within(pending[side].promise, 'bestmove after ponderhit');
@@ -271,17 +300,16 @@ async function playPonderGames(games, maxPlies, clockMs) {
         }
         if (!result) {
           await within(engine.position(startFen, moves), 'position');
+          waitedFrom = waitedMs(engine);
           clockFrom = performance.now();
           result = await within(engine.go({ wtime: Math.max(left.w, 0), btime: Math.max(left.b, 0), winc: inc, binc: inc }), 'go with clocks');
         }
         const used = Math.round(performance.now() - clockFrom);
+        const waited = waitedMs(engine) - waitedFrom;
         if (process.env.PONDER_TRACE) console.log(`${moves.length + 1} ${side} ${how} ${used} ms, left ${left[side]}`);
         left[side] -= used;
         checkResult(result, fen, `ponder game move ${moves.length + 1}`);
-        if (left[side] < 0) {
-          totals.timeLosses++;
-          check(false, `ponder game move ${moves.length + 1}: the clock of ${side} stays above 0 (${left[side]} ms)`);
-        }
+        if (!checkClock(left[side], waited, `ponder game move ${moves.length + 1}, the clock of ${side}`)) totals.timeLosses++;
         left[side] += inc;
         totals.moves++;
         if (!playUci(chess, result.bestmove)) break;
@@ -330,9 +358,8 @@ async function playPonderGames(games, maxPlies, clockMs) {
     await within(engine.quit(), 'quit');
     const { code, signal } = await exited;
     check(code === 0, `exit status 0 after quit (status ${code}, signal ${signal})`);
-    const games = Number(ponderGamesText);
-    if (games > 0) {
-      const t = await playPonderGames(games, Number(ponderPliesText), Number(clockText));
+    if (PONDER_GAMES > 0) {
+      const t = await playPonderGames(PONDER_GAMES, Number(ponderPliesText), Number(clockText));
       const rate = t.predictions ? ((100 * t.hits) / t.predictions).toFixed(1) : '0.0';
       console.log(`pondering: ${t.hits} ponder hits of ${t.predictions} predictions (${rate} %), ${t.timeLosses} time losses in ${t.moves} moves`);
       check(t.predictions > 0, 'the engines pondered');
@@ -342,6 +369,7 @@ async function playPonderGames(games, maxPlies, clockMs) {
     console.log(`FAIL: ${e.stack || e}`);
     if (engine.proc) engine.proc.kill('SIGKILL');
   }
+  if (loadOverruns.length > 0) console.log(`clocks run out for the machine's load (not failed): ${loadOverruns.length}`);
   console.log(failures === 0 ? 'node-uci: every check held' : `node-uci: ${failures} checks failed`);
   process.exit(failures === 0 ? 0 : 1);
 })();

@@ -13,18 +13,29 @@
 // entered in force mode, then `sd 3`, `post` and `go`, one process per game;
 // the thinking lines' centiseconds are masked.
 //
-// usage: node uci_differential.js ENGINE_A ENGINE_B [POSITIONS=200] [SEED=1]
+// --except-pv: for a change that touches only the printed lines. The UCI
+// lines are compared up to their ` pv` (the bestmove line whole, ponder
+// included); every position is also searched with MultiPV 3 (`go depth 4`,
+// then MultiPV 1 again); and every pv that ENGINE_B prints is replayed with
+// chess.js from its position: each move must be legal. The lengths of both
+// builds' lines are summed up at the end.
+//
+// usage: node uci_differential.js [--except-pv] ENGINE_A ENGINE_B [POSITIONS=200] [SEED=1]
 // Both are started as `ENGINE --seed 1` (with --uci for the UCI part). Exit
-// status 0 when every line is the same; the first differences are printed.
+// status 0 when every line is the same (and, with --except-pv, every line of
+// B legal); the first differences are printed.
 'use strict';
 
 const { spawn, spawnSync } = require('child_process');
 const { Chess } = require('chess.js');
 const { generator } = require('./engine');
 
-const [engineA, engineB, positionsText = '200', seedText = '1'] = process.argv.slice(2);
+const argv = process.argv.slice(2);
+const exceptPv = argv[0] === '--except-pv';
+if (exceptPv) argv.shift();
+const [engineA, engineB, positionsText = '200', seedText = '1'] = argv;
 if (!engineA || !engineB) {
-  console.error('usage: node uci_differential.js ENGINE_A ENGINE_B [POSITIONS=200] [SEED=1]');
+  console.error('usage: node uci_differential.js [--except-pv] ENGINE_A ENGINE_B [POSITIONS=200] [SEED=1]');
   process.exit(2);
 }
 const random = generator(Number(seedText) >>> 0);
@@ -85,13 +96,59 @@ function runUci(binary, commands) {
 
 const GOS = ['go depth 3', 'go depth 4', 'go nodes 20000', 'go mate 2'];
 const uciCommands = [];
+// The position of each go, in order: the FEN its lines start from.
+const goFens = [];
 games.forEach((g, i) => {
   uciCommands.push(i % 4 === 3 ? `position startpos moves ${g.moves.join(' ')}` : `position fen ${g.fen}`);
   uciCommands.push(GOS[i % GOS.length]);
+  goFens.push(g.fen);
+  if (exceptPv) {
+    uciCommands.push('setoption name MultiPV value 3', 'go depth 4', 'setoption name MultiPV value 1');
+    goFens.push(g.fen);
+  }
 });
 
 function masked(text) {
-  return text.replace(/time \d+ nodes (\d+) nps \d+/g, 'time T nodes $1 nps N');
+  const timed = text.replace(/time \d+ nodes (\d+) nps \d+/g, 'time T nodes $1 nps N');
+  return exceptPv ? timed.replace(/^(info .*?) pv( .*)?$/gm, '$1 pv ...') : timed;
+}
+
+// Replays every pv of a session's output from the position of its go; counts
+// the lines and their moves, and reports each move that is not legal.
+function checkLines(what, output) {
+  let go = 0;
+  let lines = 0;
+  let moves = 0;
+  let longest = 0;
+  let illegal = 0;
+  for (const line of output.split('\n')) {
+    if (line.startsWith('bestmove')) {
+      go++;
+      continue;
+    }
+    const at = line.indexOf(' pv ');
+    if (!line.startsWith('info') || at < 0) continue;
+    const pv = line.slice(at + 4).trim().split(/\s+/);
+    const chess = new Chess(goFens[go]);
+    for (const m of pv) {
+      let made = null;
+      try {
+        made = chess.move({ from: m.slice(0, 2), to: m.slice(2, 4), promotion: m[4] });
+      } catch (e) {
+        made = null;
+      }
+      if (!made) {
+        if (illegal++ < 5) console.log(`${what}: ${m} is not legal in ${chess.fen()}\n  ${line}`);
+        break;
+      }
+    }
+    lines++;
+    moves += pv.length;
+    longest = Math.max(longest, pv.length);
+  }
+  console.log(`${what}: ${go} searches, ${lines} lines, ${(moves / Math.max(lines, 1)).toFixed(2)} moves a line ` +
+              `on average, ${longest} at most, ${illegal} with a move that is not legal`);
+  return illegal;
 }
 
 function compare(what, a, b) {
@@ -107,7 +164,13 @@ function compare(what, a, b) {
 }
 
 (async () => {
-let differences = compare('UCI', masked(await runUci(engineA, uciCommands)), masked(await runUci(engineB, uciCommands)));
+const uciA = await runUci(engineA, uciCommands);
+const uciB = await runUci(engineB, uciCommands);
+let differences = compare('UCI', masked(uciA), masked(uciB));
+if (exceptPv) {
+  checkLines('UCI lines of A', uciA);
+  differences += checkLines('UCI lines of B', uciB);
+}
 
 let xboardA = '';
 let xboardB = '';
