@@ -9,7 +9,9 @@
 //              a cheaper piece; a move that itself took a piece worth as much
 //              (a trade under way) does not count
 //   loss       the judge's score of its own best move less its score of the
-//              played move (searchmoves), both clamped to +-1000 centipawns,
+//              played move (searchmoves), both clamped to +-1000 centipawns
+//              (each search to JUDGE_DEPTH, or 3 seconds where the few-moves
+//              extensions make that depth slow),
 //              0 when the judge would play the same move; the average is the
 //              centipawn loss, and "300+" counts the moves that lose 300 or
 //              more (a piece)
@@ -116,10 +118,10 @@ async function playAndJudge(level, game) {
   const replay = new Chess();
   for (const m of OPENINGS[game % OPENINGS.length].split(' ')) playUci(replay, m);
   for (const p of played) {
-    const best = await search(judge, p.position, `go depth ${JUDGE_DEPTH}`);
+    const best = await search(judge, p.position, `go depth ${JUDGE_DEPTH} movetime 3000`);
     let loss = 0;
     if (best.move !== p.move) {
-      const own = await search(judge, p.position, `go depth ${JUDGE_DEPTH} searchmoves ${p.move}`);
+      const own = await search(judge, p.position, `go depth ${JUDGE_DEPTH} movetime 3000 searchmoves ${p.move}`);
       loss = Math.max(0, best.score - own.score);
     }
     playUci(replay, p.move);
