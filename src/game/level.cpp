@@ -34,10 +34,19 @@ Level level_for_skill(int skill) {
     Level level{};
     level.skill = static_cast<int16_t>(skill);
     level.depth_tenths = static_cast<int16_t>(20 + skill * 30 / LEVEL_FULL_SKILL);
-    // Mostly quadratic, so that the spread shrinks fast toward the top,
-    // where a few centipawns already cost games.
-    level.spread_cp = static_cast<int16_t>(weakness * weakness * 4 / 10000 + weakness / 10);
-    level.lines = static_cast<int16_t>(skill == LEVEL_FULL_SKILL ? 1 : 4 + weakness * 4 / LEVEL_FULL_SKILL);
+    // In the upper half mostly quadratic, so that the spread shrinks fast
+    // toward the top, where a few centipawns already cost games; in the
+    // lower half it widens in a straight line to 700 centipawns (a rook and
+    // more, never a queen) and the candidates to 12, so that the weakest
+    // levels miss captures and leave pieces standing as beginners do.
+    if (weakness <= 500) {
+        level.spread_cp = static_cast<int16_t>(weakness * weakness * 4 / 10000 + weakness / 10);
+        level.lines = static_cast<int16_t>(4 + weakness * 4 / LEVEL_FULL_SKILL);
+    } else {
+        level.spread_cp = static_cast<int16_t>(150 + (weakness - 500) * 550 / 500);
+        level.lines = static_cast<int16_t>(6 + (weakness - 500) * 6 / 500);
+    }
+    if (skill == LEVEL_FULL_SKILL) level.lines = 1;
     return level;
 }
 

@@ -30,8 +30,9 @@ struct Level {
     int16_t spread_cp;     // largest random bonus of a line
 };
 
-// The settings of a skill: from depth 2 with a spread of 400 centipawns at
-// skill 0 to depth 5 with none just below the engine's own.
+// The settings of a skill: from depth 2, 12 lines and a spread of 700
+// centipawns at skill 0 to depth 5, 4 lines and almost no spread just below
+// the engine's own.
 Level level_for_skill(int skill);
 
 // The skill of a rating, interpolated between the measured points of the
