@@ -505,11 +505,35 @@ void read_enemy_sets(const bitset64 (&by_code)[13]) {
 
 namespace movegen_detail {
 
-// Counts the call; every 500th call brings the elapsed time up to date.
-void count_node_and_check_clock() {
-    if (++node_units <= 99) return;
+// The generation at `ply` made the count reach node_limit: the search is to
+// return at once. Its answer there reads as a position without moves, so
+// that the search takes the running score and generates nothing more; the
+// search's first call, the root's list, is kept.
+void reach_node_limit(int16_t ply) {
+    node_limit_reached = true;
+    time_up = true;
+    if (node_hundreds > 0 || node_units > 1) move_count[ply] = 0;
+    node_check_units = 99;
+}
+
+void check_clock_and_node_limit(int16_t ply) {
+    // Short of the hundred: only a node limit in this hundred brings the
+    // count here.
+    if (node_units <= 99) {
+        reach_node_limit(ply);
+        return;
+    }
     node_units = 0;
-    if (++node_hundreds % 5 != 0) return;
+    ++node_hundreds;
+    if (node_limit > 0 && !node_limit_reached && node_limit / 100 == node_hundreds) {
+        const int32_t units = static_cast<int32_t>(node_limit % 100);
+        if (units == 0) {
+            reach_node_limit(ply);
+            return;
+        }
+        node_check_units = units - 1;
+    }
+    if (node_hundreds % 5 != 0) return;
     update_elapsed_time();
     mark_last_reading();
     if (elapsed_cs >= budget_cs && iter_depth > 1) time_up = true;
@@ -588,7 +612,7 @@ void generate_legal_moves(bool white, int16_t at_ply) {
     const int16_t n = static_cast<int16_t>(fill_move_list(white, at_ply));
     move_count[at_ply] = n;
     if (n > max_moves[at_ply]) max_moves[at_ply] = n;
-    count_node_and_check_clock();
+    count_node_and_check_clock(at_ply);
 }
 
 void complete_legal_moves(bool white, int16_t at_ply) {

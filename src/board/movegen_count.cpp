@@ -727,7 +727,7 @@ void generate_leaf_moves_for(int16_t ply) {
     captures_pending[ply] = a.count > 0;
     pending_side_white[ply] = White;
     analysis_valid[ply] = true;
-    count_node_and_check_clock();
+    count_node_and_check_clock(ply);
 }
 
 template <bool White>
@@ -736,7 +736,7 @@ bool count_legal_moves_for(int16_t ply, int8_t file, int8_t rank) {
     if (!analyse<White>(a, ply) || a.count > MAX_MOVES) return count_legal_moves_from_list(White, ply, file, rank);
     record_count(ply, a.count, a.checkers > 0);
     const bool reached = file != 0 && a.count > 0 && reaches<White>(a, bit_index(file, rank));
-    count_node_and_check_clock();
+    count_node_and_check_clock(ply);
     return reached;
 }
 

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "board/search_clock.h"
+
 namespace movegen_detail {
 
 using bitset64 = uint64_t;
@@ -70,9 +72,17 @@ inline constexpr std::array<bitset64, 64> make_lines(int first_direction) {
 inline constexpr std::array<bitset64, 64> STRAIGHT_LINES = make_lines(0);
 inline constexpr std::array<bitset64, 64> DIAGONAL_LINES = make_lines(4);
 
-// Counts the call; every 500th call brings the elapsed time up to date,
-// raises time_up once the budget is spent (from iteration 2 on) and then
-// calls clock_check_hook.
-void count_node_and_check_clock();
+// The rest of count_node_and_check_clock: the hundreds, the clock and the
+// node limit.
+void check_clock_and_node_limit(int16_t ply);
+
+// Counts the call, the generation at `ply`; every 500th call brings the
+// elapsed time up to date, raises time_up once the budget is spent (from
+// iteration 2 on) and then calls clock_check_hook. With a node limit the
+// call that reaches it ends the search (see node_limit).
+inline void count_node_and_check_clock(int16_t ply) {
+    if (++node_units <= node_check_units) return;
+    check_clock_and_node_limit(ply);
+}
 
 }  // namespace movegen_detail

@@ -11,6 +11,21 @@ uint16_t last_hour, last_min, last_sec, last_hsec;
 int32_t node_units;
 int32_t node_hundreds;
 void (*clock_check_hook)() = nullptr;
+int64_t node_limit = 0;
+bool node_limit_reached = false;
+int32_t node_check_units = 99;
+
+void start_node_count() {
+    node_units = 0;
+    node_hundreds = 0;
+    node_limit_reached = false;
+    node_check_units = node_limit > 0 && node_limit < 100 ? static_cast<int32_t>(node_limit - 1) : 99;
+}
+
+void set_node_limit(int64_t limit) {
+    node_limit = limit > 0 ? limit : 0;
+    node_check_units = 99;
+}
 
 void update_elapsed_time() {
     const ClockReading now = read_clock();

@@ -155,13 +155,13 @@ int opening_terms() {
 
 // Both sides have little material: kings to the centre, and a lone king is
 // driven towards e4 whichever its colour.
-int endgame_terms() {
+int endgame_terms(int white_total, int black_total) {
     const int wkf = white_king_file, wkr = white_king_rank;
     const int bkf = black_king_file, bkr = black_king_rank;
     const int white_distance = abs_int(wkf - 5) + abs_int(wkr - 4);
     int t = abs_int(bkf - 5) + abs_int(bkr - 5) - white_distance;
-    if (white_material == 0) t -= 10 * white_distance;
-    if (black_material == 0) t += 10 * (abs_int(bkf - 5) + abs_int(bkr - 4));
+    if (white_total == 0) t -= 10 * white_distance;
+    if (black_total == 0) t += 10 * (abs_int(bkf - 5) + abs_int(bkr - 4));
     return t;
 }
 
@@ -225,11 +225,22 @@ void add_static_score(int16_t ply, const BoardPlanes& planes) {
 
     // The phase is judged by the material at the root.
     if (white_material > 2900 && black_material > 2900) total += opening_terms();
-    if (white_material < 1600 && black_material < 1600) total += endgame_terms();
+    if (white_material < 1600 && black_material < 1600) total += endgame_terms(white_material, black_material);
 
     const PieceSets p = read_piece_sets(planes);
     total += knight_terms(p);
     total += pawn_advance_terms(p);
     total += 14 * (neighbour_count(p.white_pawns) - neighbour_count(p.black_pawns));
     add(total);
+}
+
+int position_terms(const BoardPlanes& planes, int white_total, int black_total) {
+    int total = 0;
+    if (white_total > 2900 && black_total > 2900) total += opening_terms();
+    if (white_total < 1600 && black_total < 1600) total += endgame_terms(white_total, black_total);
+    const PieceSets p = read_piece_sets(planes);
+    total += knight_terms(p);
+    total += pawn_advance_terms(p);
+    total += 14 * (neighbour_count(p.white_pawns) - neighbour_count(p.black_pawns));
+    return total;
 }

@@ -26,3 +26,10 @@ void add_static_score(int16_t ply);
 // The same for the board whose planes are given (the leaf's, read once by
 // the generator).
 void add_static_score(int16_t ply, const BoardPlanes& planes);
+
+// The terms of the static score that depend on the board alone, for a search
+// that scores positions by themselves rather than by the line that led to
+// them: the opening and endgame rows (judged by the material totals given,
+// the classic values without kings), knights, pawn advancement and pawn
+// neighbours. White's point of view.
+int position_terms(const BoardPlanes& planes, int white_total, int black_total);

@@ -2,8 +2,11 @@
 
 #include "board/movegen.h"
 #include "board/position.h"
+#include "full_search/full_search.h"
+#include "full_search/transposition.h"
 #include "game/book.h"
 #include "game/game.h"
+#include "game/settings.h"
 #include "game/time_control.h"
 #include "search/root.h"
 
@@ -24,6 +27,29 @@ bool lone_minor_on_board() {
 
 }  // namespace
 
+// While the full search is in use, the Hash size is its table's size and
+// Clear Hash empties the table.
+namespace {
+void resize_full_search_table() { full_search::allocate_table(hash_megabytes); }
+void clear_full_search_table() { full_search::clear_table(); }
+}  // namespace
+
+void use_full_search(bool full) {
+    if (full) {
+        full_search::table_megabytes = hash_megabytes;
+        full_search::ensure_table();
+        turn_search = full_search_root;
+        hash_resize_hook = resize_full_search_table;
+        hash_clear_hook = clear_full_search_table;
+    } else {
+        full_search::release_table();
+        turn_search = search_root;
+        hash_resize_hook = hash_clear_hook = nullptr;
+    }
+}
+
+bool full_search_in_use() { return turn_search == full_search_root; }
+
 bool find_book_move(Move& move) {
     if (game_ply >= 16 || !probe_book(move)) return false;
     generate_legal_moves(white_to_move, 1);
@@ -35,6 +61,12 @@ bool find_book_move(Move& move) {
 void search_engine_move(Move& move, int16_t& score) {
     set_budget_before_search();
     turn_search(white_to_move, move, score, move_budget_cs);
+    charge_clock_after_search();
+}
+
+void search_classic_move(Move& move, int16_t& score) {
+    set_budget_before_search();
+    search_root(white_to_move, move, score, move_budget_cs);
     charge_clock_after_search();
 }
 

@@ -16,6 +16,12 @@ extern int16_t losing_streak;
 using SearchFunction = void (*)(bool side, Move& move, int16_t& score, int32_t budget);
 extern SearchFunction turn_search;
 
+// Which search chooses the engine's moves: the classic search, or the full
+// search with its transposition table (allocated here at its set size, and
+// released again when the classic search is chosen).
+void use_full_search(bool full);
+bool full_search_in_use();
+
 // The book's move for the side to move while fewer than 16 half-moves are
 // played. A book line can offer a move of the wrong side when the side to
 // move was changed by hand, so only a legal move of the side to move counts.
@@ -23,6 +29,9 @@ bool find_book_move(Move& move);
 
 // The budget, the search for the side to move and the clock after it.
 void search_engine_move(Move& move, int16_t& score);
+// The same with the classic search, whichever search is in use: the one
+// the strength levels are measured with.
+void search_classic_move(Move& move, int16_t& score);
 
 // One more turn below -970, or the streak ends.
 void update_losing_streak(int16_t score);

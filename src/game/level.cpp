@@ -87,7 +87,7 @@ int choose_level_line(const int16_t* scores, int count, int spread_cp) {
 
 void search_level_move(const Level& level, Move& move, int16_t& score) {
     if (level.skill >= LEVEL_FULL_SKILL) {
-        search_engine_move(move, score);
+        search_classic_move(move, score);
         return;
     }
     const bool side = white_to_move;
@@ -101,7 +101,7 @@ void search_level_move(const Level& level, Move& move, int16_t& score) {
     if (depth < max_depth) max_depth = static_cast<int16_t>(depth);
     multi_pv = level.lines;
     post_mode = false;
-    search_engine_move(move, score);
+    search_classic_move(move, score);
     multi_pv = saved_lines;
     post_mode = saved_post;
 

@@ -50,6 +50,7 @@ int choose_level_line(const int16_t* scores, int count, int spread_cp);
 // The engine's turn as the level plays it, for the side to move: the move,
 // its score (engine's view) and the printed line, as search_engine_move
 // leaves them; the search's own lines are not printed, the chosen one is
-// printed once at the end in post mode. With the full skill this is
-// search_engine_move itself.
+// printed once at the end in post mode. Levels use the classic search, with
+// which they are measured, whichever search is in use; with the full skill
+// this is the classic search's turn itself.
 void search_level_move(const Level& level, Move& move, int16_t& score);

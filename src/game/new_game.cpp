@@ -1,6 +1,7 @@
 #include "game/new_game.h"
 
 #include "board/position.h"
+#include "full_search/full_search.h"
 #include "game/book.h"
 #include "game/engine_turn.h"
 #include "game/game.h"
@@ -18,4 +19,6 @@ void start_new_game() {
     set_start_board();
     white_to_move = true;
     opponent_is_white = true;
+    // Nothing the full search learnt carries over into a new game.
+    clear_full_search();
 }

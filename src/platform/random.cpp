@@ -22,3 +22,7 @@ int random_below(int n) {
     uint32_t x = static_cast<uint32_t>((random_state * 0x2545F4914F6CDD1Dull) >> 32);
     return static_cast<int>((static_cast<uint64_t>(x) * static_cast<uint32_t>(n)) >> 32);
 }
+
+uint64_t save_random_state() { return random_state; }
+
+void restore_random_state(uint64_t state) { random_state = state != 0 ? state : 0x9E3779B97F4A7C15ull; }

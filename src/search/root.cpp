@@ -186,8 +186,7 @@ void print_xboard_thinking(int score) {
 void search_root(bool side, Move& move, int16_t& score, int32_t budget) {
     const int16_t worst = side ? WORST_FOR_WHITE : WORST_FOR_BLACK;
 
-    node_units = 0;
-    node_hundreds = 0;
+    start_node_count();
     root_is_black = !side;
     for (int p = 1; p <= MAX_PLY; ++p) max_moves[p] = 2;
     mark_last_reading();
@@ -225,8 +224,10 @@ void search_root(bool side, Move& move, int16_t& score, int32_t budget) {
         root_line_slot[j] = static_cast<int16_t>(j);
     }
     best_line_length = 0;
-    stop_search = false;
-    time_up = false;
+    // A node limit of one is spent on the root's own list: its first move
+    // is played unsearched.
+    stop_search = node_limit_reached;
+    time_up = node_limit_reached;
     int improved_count = 0;
     int last_done = 1;
     iter_depth = 1;

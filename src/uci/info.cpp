@@ -162,9 +162,11 @@ void append_pv_with_letters(std::string& line) {
 
 }  // namespace
 
+int longest_mate_ply = MAX_PLY;
+
 std::string score_text(int score) {
     const int mating_ply = MATE_SCORE - std::abs(score);
-    if (mating_ply >= 1 && mating_ply <= MAX_PLY) {
+    if (mating_ply >= 1 && mating_ply <= longest_mate_ply) {
         const int moves = (mating_ply + 1) / 2;
         return "mate " + std::to_string(score > 0 ? moves : -moves);
     }

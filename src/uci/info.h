@@ -7,9 +7,13 @@
 #include "board/moves.h"
 
 // "cp S", or "mate M" for a mate score (10001 - p, where p is the ply of the
-// mating move): M counts the engine's moves, p = 1 being mate in 1; negative
-// when the engine is the side mated. Scores from the engine's point of view.
+// mating move, 1..longest_mate_ply): M counts the engine's moves, p = 1 being
+// mate in 1; negative when the engine is the side mated. Scores from the
+// engine's point of view.
 std::string score_text(int score);
+// The deepest mate the search in use can report: MAX_PLY for the classic
+// search, deeper for the full search. Set by the UCI loop.
+extern int longest_mate_ply;
 
 // Keeps a copy of the board at the root, from which the printed line's moves
 // get their promotion letters (the board itself holds the root move while a

@@ -14,7 +14,6 @@
 namespace {
 
 SearchKind search_kind = SearchKind::timed;
-int64_t nodes_allowed = 0;
 // The movetime of the go line, and the tick count at which it runs out
 // (NO_DEADLINE: none, or not started yet while pondering).
 constexpr uint64_t NO_DEADLINE = UINT64_MAX;
@@ -89,8 +88,6 @@ void handle_line_while_searching(std::string_view line) {
 
 // The generator's clock hook during a UCI search.
 void check_search_input() {
-    if (nodes_allowed > 0 && static_cast<int64_t>(node_hundreds) * 100 + node_units >= nodes_allowed)
-        stop_flag = true;
     if (deadline_ms != NO_DEADLINE && tick_count_ms() >= deadline_ms) stop_flag = true;
     while (!stop_flag && input_waiting()) {
         if (!read_input_line()) break;
@@ -108,7 +105,7 @@ void refuse_long_line(std::size_t length) {
 
 void begin_search_input(SearchKind kind, const SearchInputLimits& limits) {
     search_kind = kind;
-    nodes_allowed = limits.node_limit;
+    set_node_limit(limits.node_limit);
     move_time_allowed_ms = limits.move_time_ms;
     budget_after_hit_cs = limits.hit_budget_cs;
     deadline_ms = NO_DEADLINE;
@@ -117,7 +114,10 @@ void begin_search_input(SearchKind kind, const SearchInputLimits& limits) {
     clock_check_hook = check_search_input;
 }
 
-void end_search_input() { clock_check_hook = nullptr; }
+void end_search_input() {
+    clock_check_hook = nullptr;
+    set_node_limit(0);
+}
 
 void wait_for_stop() {
     while (bestmove_held()) {
@@ -141,7 +141,7 @@ bool take_kept_line(std::string& line) {
 
 void reset_search_input() {
     search_kind = SearchKind::timed;
-    nodes_allowed = 0;
+    set_node_limit(0);
     move_time_allowed_ms = INT64_MIN;
     deadline_ms = NO_DEADLINE;
     budget_after_hit_cs = 0;

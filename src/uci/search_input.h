@@ -14,9 +14,10 @@
 //   too long   refused with an "info string", as between searches
 //
 // The first iteration always completes, as it does on time, so a move always
-// exists when the search stops. The node limit of "go nodes" and the time of
-// "go movetime" (in milliseconds, finer than the search's own clock) are
-// checked at the same place. The xboard mode installs nothing and reads nothing meanwhile.
+// exists when the search stops. The time of "go movetime" (in milliseconds,
+// finer than the search's own clock) is checked at the same place. The node
+// limit of "go nodes" is the generator's own (node_limit): the search stops
+// at exactly that many generator calls, in its first iteration too. The xboard mode installs nothing and reads nothing meanwhile.
 #pragma once
 
 #include <cstddef>
@@ -34,7 +35,8 @@ void refuse_long_line(std::size_t length);
 
 enum class SearchKind { timed, infinite, ponder };
 
-// What a search may use. node_limit 0: no limit. move_time_ms: milliseconds
+// What a search may use. node_limit 0: no limit (put in the generator's
+// node_limit from begin_search_input to end_search_input). move_time_ms: milliseconds
 // from now (from the ponderhit when pondering), NO_TIME for none.
 // hit_budget_cs: the budget that a ponderhit starts.
 struct SearchInputLimits {

@@ -5,12 +5,18 @@
 //
 //   uci          id name, id author, the options, uciok
 //   isready      readyok (also at once during a search)
-//   ucinewgame   a new game: histories, losing streak, book shuffle
+//   ucinewgame   a new game: histories, losing streak, book shuffle; the
+//                hash table forgets (as Clear Hash)
 //   setoption    name OwnBook value true|false, name Ponder value true|false,
-//                name MultiPV value 1..16, name UCI_LimitStrength value
-//                true|false, name UCI_Elo value N (the level's rating, clamped
-//                to its range; it plays only while UCI_LimitStrength is
-//                true); other names: an info string
+//                name MultiPV value 1..16, name Search value classic|full
+//                (the classic search, or the full search with its
+//                transposition table), name Hash value 1..1024 (MB, the
+//                size of the full search's table), name Threads value 1,
+//                name Clear Hash (a button: the table forgets), name
+//                UCI_LimitStrength value true|false, name UCI_Elo value N
+//                (the level's rating, clamped to its range; it plays only
+//                while UCI_LimitStrength is true); other names: an info
+//                string
 //   position     startpos | fen <4 or 6 fields>, then optionally moves <m>...
 //                The game is rebuilt and every move applied as a game move,
 //                the engine playing the side to move at the end. A bad FEN
@@ -27,6 +33,9 @@
 //   go perft N   the count of leaf positions N plies deep for every legal
 //                move ("e2e4: 20") and the total ("nodes 400")
 //   d            the board, its FEN and the side to move
+//   bench        the bench (game/bench.h): "bench: N nodes", then
+//                "N nodes X nps"; the game and the search state are as
+//                before afterwards
 //   stop, ponderhit  outside a search: nothing
 //   debug, register  nothing
 //   quit         the engine ends (also at once during a search)
@@ -45,11 +54,14 @@
 #include "board/perft_make.h"
 #include "board/position.h"
 #include "board/search_clock.h"
+#include "full_search/full_search.h"
+#include "game/bench.h"
 #include "game/book.h"
 #include "game/engine_turn.h"
 #include "game/game.h"
 #include "game/level.h"
 #include "game/new_game.h"
+#include "game/settings.h"
 #include "game/time_control.h"
 #include "platform/console.h"
 #include "platform/random.h"
@@ -125,6 +137,11 @@ void answer_uci() {
     write_line("option name OwnBook type check default true");
     write_line("option name Ponder type check default false");
     write_line("option name MultiPV type spin default 1 min 1 max " + std::to_string(MAX_MULTI_PV));
+    write_line("option name Search type combo default classic var classic var full");
+    write_line("option name Hash type spin default " + std::to_string(HASH_DEFAULT_MEGABYTES) + " min " +
+               std::to_string(HASH_MIN_MEGABYTES) + " max " + std::to_string(HASH_MAX_MEGABYTES));
+    write_line("option name Threads type spin default 1 min 1 max 1");
+    write_line("option name Clear Hash type button");
     write_line("option name UCI_LimitStrength type check default false");
     write_line("option name UCI_Elo type spin default " + std::to_string(LEVEL_DEFAULT_ELO) + " min " +
                std::to_string(LEVEL_MIN_ELO) + " max " + std::to_string(LEVEL_MAX_ELO));
@@ -181,6 +198,34 @@ void set_option(std::string_view arguments) {
             return;
         }
         multi_pv = static_cast<int16_t>(lines);
+        return;
+    }
+    if (equal_ignoring_case(name, "Search")) {
+        if (equal_ignoring_case(value, "classic") || equal_ignoring_case(value, "full")) {
+            use_full_search(equal_ignoring_case(value, "full"));
+            longest_mate_ply = full_search_in_use() ? FULL_SEARCH_MAX_DEPTH : MAX_PLY;
+        } else {
+            say("Search takes classic or full");
+        }
+        return;
+    }
+    if (equal_ignoring_case(name, "Hash")) {
+        const int megabytes = read_small_number(value, HASH_MAX_MEGABYTES);
+        if (megabytes < HASH_MIN_MEGABYTES) {
+            say("Hash takes a number of megabytes from " + std::to_string(HASH_MIN_MEGABYTES) + " to " +
+                std::to_string(HASH_MAX_MEGABYTES));
+            return;
+        }
+        set_hash_megabytes(megabytes);
+        return;
+    }
+    if (equal_ignoring_case(name, "Threads")) {
+        // One thread: the engine searches on the thread that reads the input.
+        if (read_small_number(value, 1) != 1) say("Threads takes 1: the engine searches on one thread");
+        return;
+    }
+    if (equal_ignoring_case(name, "Clear Hash")) {
+        clear_hash();
         return;
     }
     std::string note = "unknown option: ";
@@ -442,7 +487,9 @@ bool go(std::string_view arguments) {
     if (!from_book) {
         int64_t depth = limits.depth > 0 ? limits.depth : 0;
         if (depth == 0 && limits.mate > 0) depth = limits.mate * 2 - 1;
-        max_depth = static_cast<int16_t>(depth > 0 && depth < 26 ? depth : 26);
+        // The full search goes deeper than the classic search's 24 plies.
+        const int64_t deepest = full_search_in_use() ? FULL_SEARCH_MAX_DEPTH : 26;
+        max_depth = static_cast<int16_t>(depth > 0 && depth < deepest ? depth : deepest);
         move_budget_cs = search_budget_cs(limits, white_to_move);
         time_left_cs = 0;  // the interface keeps the clocks
         remember_root_board();
@@ -500,6 +547,7 @@ bool handle_one_line(std::string_view line) {
         write_line("readyok");
     } else if (command == "ucinewgame") {
         start_new_game();
+        clear_hash();
         game_from_start = true;
     } else if (command == "setoption") {
         set_option(arguments);
@@ -509,6 +557,8 @@ bool handle_one_line(std::string_view line) {
         return go(arguments);
     } else if (command == "d") {
         print_board_text();
+    } else if (command == "bench") {
+        print_bench();
     } else if (command == "stop" || command == "ponderhit" || command == "debug" || command == "register") {
         // Nothing to stop outside a search; debug output and registration do not exist.
     } else {
@@ -536,6 +586,7 @@ void start_uci(uint64_t seed) {
     ponder_option = false;
     limit_strength = false;
     level_elo = LEVEL_DEFAULT_ELO;
+    longest_mate_ply = full_search_in_use() ? FULL_SEARCH_MAX_DEPTH : MAX_PLY;
     reset_search_input();
     reserve_search_input();
     kept_line.reserve(UCI_LINE_LIMIT);
@@ -565,3 +616,10 @@ void run_uci_loop() {
 }
 
 void shut_down_uci() { release_book(); }
+
+void print_bench() {
+    const BenchTotals totals = run_bench();
+    write_line("bench: " + std::to_string(totals.nodes) + " nodes");
+    const int64_t nps = totals.milliseconds > 0 ? totals.nodes * 1000 / totals.milliseconds : 0;
+    write_line(std::to_string(totals.nodes) + " nodes " + std::to_string(nps) + " nps");
+}

@@ -16,3 +16,9 @@ bool handle_uci_line(std::string_view line);
 void run_uci_loop();
 // Releases the book.
 void shut_down_uci();
+
+// The bench (game/bench.h), for the UCI command "bench" and the command line's
+// "rookery bench": "bench: N nodes", the signature's count, then
+// "N nodes X nps", the last line, as engine-testing services read it. The
+// game and the search state are as before afterwards.
+void print_bench();

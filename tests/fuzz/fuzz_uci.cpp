@@ -7,9 +7,9 @@
 // last number given wins), an infinite or ponder search gets a "stop" after
 // the lines sent meanwhile (a "ponderhit" among them turns the ponder search
 // into a timed one first), a "go" sent meanwhile is dropped, since a line
-// kept during a search is handled afterwards without a limit, and "go perft"
-// counts at most 3 plies deep. The MultiPV option and searchmoves are taken
-// as they come. The clock
+// kept during a search is handled afterwards without a limit, "go perft"
+// counts at most 3 plies deep, and "bench" is left out. The MultiPV option
+// and searchmoves are taken as they come. The clock
 // jumps 50 seconds on every reading, so every clock budget is spent at the
 // first check.
 //
@@ -121,6 +121,7 @@ void check_uci_line(std::string_view line) {
     if (line == "option name OwnBook type check default true") return;
     if (line == "option name Ponder type check default false") return;
     if (line == "option name MultiPV type spin default 1 min 1 max 16") return;
+    if (line == "option name Search type combo default classic var classic var full") return;
     if (line == "option name UCI_LimitStrength type check default false") return;
     if (line.substr(0, 31) == "option name UCI_Elo type spin d") return;
     // go perft and d.
@@ -237,6 +238,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static GameSnapshot at_go;
     for (Step& step : steps) {
         line.assign(step.line);
+        // The bench searches for a second and prints its own lines; the unit
+        // and session tests cover it.
+        if (first_word(line) == "bench") continue;
         bool is_go = first_word(line) == "go";
         if (is_go && has_word(line, "perft")) {
             // Deep counts take long: at most 3 plies.

@@ -72,6 +72,9 @@ TEST_F(UciSessionTest, HandshakeAndReady) {
     const std::string handshake =
         "id name rookery " + std::string(ENGINE_VERSION) + "\nid author the rookery developers\noption name OwnBook type check default true\n"
         "option name Ponder type check default false\noption name MultiPV type spin default 1 min 1 max 16\n"
+        "option name Search type combo default classic var classic var full\n"
+        "option name Hash type spin default 16 min 1 max 1024\noption name Threads type spin default 1 min 1 max 1\n"
+        "option name Clear Hash type button\n"
         "option name UCI_LimitStrength type check default false\noption name UCI_Elo type spin default " +
         std::to_string(LEVEL_DEFAULT_ELO) + " min " + std::to_string(LEVEL_MIN_ELO) + " max " +
         std::to_string(LEVEL_MAX_ELO) + "\n"
@@ -87,7 +90,7 @@ TEST_F(UciSessionTest, HandshakeAndReady) {
 TEST_F(UciSessionTest, CommandLine) {
     int status = -1;
     const std::string usage = run_uci("", &status, {"--help"});
-    EXPECT_EQ(usage.rfind("usage: rookery [--uci] [--seed N]\n", 0), 0u) << usage;
+    EXPECT_EQ(usage.rfind("usage: rookery [--uci] [--search classic|full] [--seed N]\n", 0), 0u) << usage;
     EXPECT_EQ(status, 0);
     // The version, then the licence in one line.
     const std::string version = "rookery " + std::string(ENGINE_VERSION) + "\n" + ENGINE_LICENCE + "\n";
@@ -96,7 +99,7 @@ TEST_F(UciSessionTest, CommandLine) {
     EXPECT_EQ(run_engine_session(uci_engine_binary(), {"--version"}, "", &status), version);
     // rookery-uci's usage is its own: UCI from the start, no xboard mode.
     const std::string uci_usage = run_engine_session(uci_engine_binary(), {"--help"}, "", &status);
-    EXPECT_EQ(uci_usage.rfind("usage: rookery-uci [--seed N]\n", 0), 0u) << uci_usage;
+    EXPECT_EQ(uci_usage.rfind("usage: rookery-uci [--search classic|full] [--seed N]\n", 0), 0u) << uci_usage;
     EXPECT_EQ(uci_usage.find("xboard"), std::string::npos) << uci_usage;
     EXPECT_EQ(status, 0);
     // Anything else: the usage on standard error, nothing read, exit status 2.
@@ -200,8 +203,10 @@ TEST_F(UciSessionTest, FixedOutputs) {
          "info depth 0 score mate 0\nbestmove 0000\n"},
         {"stalemated", "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1\ngo infinite\nstop\n#wait bestmove\nquit\n",
          "info depth 0 score cp 0\nbestmove 0000\n"},
-        // The node limit is checked every 500 generator calls, from the
-        // second iteration on.
+        // The node limit stops the search at exactly that many generator
+        // calls; a limit of 1 is the root's own list, its first move played.
+        {"go nodes 1", std::string("position fen ") + OPENING + "\ngo nodes 1\n#wait bestmove\nquit\n",
+         "info depth 1 score cp 0 time T nodes 1 nps N pv f3g5\nbestmove f3g5\n"},
         {"go nodes", std::string("position fen ") + OPENING + "\ngo nodes 20000\n#wait bestmove\nquit\n",
          "info depth 1 score cp -300 time T nodes 31 nps N pv f3g5\n"
          "info depth 1 score cp 0 time T nodes 63 nps N pv f3g1\n"
@@ -215,7 +220,7 @@ TEST_F(UciSessionTest, FixedOutputs) {
          "info depth 3 score cp 56 time T nodes 1768 nps N pv f1c4 f8c5 b1c3\n"
          "info depth 4 score cp 13 time T nodes 8894 nps N pv f1c4 g8f6 b1c3 f8c5\n"
          "info depth 4 score cp 48 time T nodes 12254 nps N pv f1b5 f7f6 b5c6 d7c6\n"
-         "info depth 4 score cp 48 time T nodes 20001 nps N pv f1b5 f7f6 b5c6 d7c6\n"
+         "info depth 4 score cp 48 time T nodes 20000 nps N pv f1b5 f7f6 b5c6 d7c6\n"
          "bestmove f1b5 ponder f7f6\n"},
         // go infinite holds the bestmove of a finished search until stop, and
         // answers isready meanwhile.
@@ -231,6 +236,32 @@ TEST_F(UciSessionTest, FixedOutputs) {
         EXPECT_EQ(masked(run_uci(script.input, &status)), script.output) << script.name;
         EXPECT_EQ(status, 0) << script.name;
     }
+}
+
+// The bench, as the UCI command and on either executable's command line:
+// the signature's node count, then "N nodes X nps" last. In a session it
+// leaves the game and the search as they were: the search after it prints
+// what it prints without it. The xboard mode does not know it.
+TEST_F(UciSessionTest, Bench) {
+    const std::regex bench("bench: 2325855 nodes\n2325855 nodes [1-9]\\d* nps\n");
+    int status = -1;
+    for (const char* binary : {engine_binary(), uci_engine_binary()}) {
+        EXPECT_TRUE(std::regex_match(run_engine_session(binary, {"bench"}, "", &status), bench)) << binary;
+        EXPECT_EQ(status, 0);
+    }
+    EXPECT_EQ(run_engine_session(engine_binary(), {"bench", "4"}, "", &status), "");
+    EXPECT_EQ(status, 2);
+
+    const std::string set_up = std::string("setoption name MultiPV value 2\nposition fen ") + OPENING +
+                               " moves f1c4 g8f6\ngo depth 3\n#wait bestmove\n";
+    const std::string again = "go depth 4\n#wait bestmove\nquit\n";
+    const std::string plain = masked(run_uci(set_up + again));
+    const std::string with_bench = masked(run_uci(set_up + "bench\n" + again));
+    const size_t at = plain.find("bestmove") + plain.substr(plain.find("bestmove")).find('\n') + 1;
+    EXPECT_TRUE(std::regex_match(with_bench.substr(at, with_bench.find("nps\n", at) + 4 - at), bench)) << with_bench;
+    EXPECT_EQ(with_bench.substr(0, at) + with_bench.substr(with_bench.find("nps\n", at) + 4), plain);
+
+    EXPECT_EQ(run_engine_session(engine_binary(), {}, "bench\nquit\n"), "Illegal move: bench\n");
 }
 
 // The restricted root equals the plain one when every legal move is listed:

@@ -176,6 +176,44 @@ TEST_F(RootTest, WholeLineLeadsToTheMate) {
     }
 }
 
+// A node limit ends the search at exactly that many generator calls, in the
+// first iteration too (a limit of 1 is the root's own list: its first move is
+// played), with the list or the counting generator, with one line or three;
+// the move is legal and the board as it was. A search that ends first (a
+// mate found) makes fewer.
+TEST_F(RootTest, NodeLimitIsExact) {
+    const char* const positions[] = {START, KIWIPETE, "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+                                     "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R b KQ - 0 8"};
+    const int64_t limits[] = {1, 2, 37, 99, 100, 101, 499, 500, 501, 1000, 1001, 4321, 20000};
+    post_mode = false;
+    for (const bool lean : {true, false}) {
+        lean_generation_enabled = lean;
+        for (const int lines : {1, 3}) {
+            multi_pv = static_cast<int16_t>(lines);
+            for (const char* fen : positions) {
+                for (const int64_t limit : limits) {
+                    SCOPED_TRACE(std::string(fen) + " limit " + std::to_string(limit) + " lines " +
+                                 std::to_string(lines) + (lean ? "" : " list generator"));
+                    set_node_limit(limit);
+                    const SearchResult r = run_search(fen);
+                    EXPECT_EQ(static_cast<int64_t>(node_hundreds) * 100 + node_units, limit);
+                    EXPECT_TRUE(node_limit_reached);
+                    set_node_limit(0);
+                    generate_legal_moves(white_to_move, 1);
+                    EXPECT_GT(find_move(1, r.move), 0) << r.move;
+                }
+            }
+        }
+    }
+    lean_generation_enabled = true;
+    multi_pv = 1;
+    set_node_limit(50000);
+    run_search("8/8/7k/8/8/8/R7/1R4K1 w - - 0 1");
+    EXPECT_FALSE(node_limit_reached);
+    EXPECT_LT(static_cast<int64_t>(node_hundreds) * 100 + node_units, 50000);
+    set_node_limit(0);
+}
+
 // A root move that stalemates scores 0 without a search.
 TEST_F(RootTest, StalematingRootMoveScoresZero) {
     const std::string white = "k7/8/8/2Q5/8/8/8/7K w - - 0 1";

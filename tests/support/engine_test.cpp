@@ -18,6 +18,7 @@
 #include "board/moves.h"
 #include "board/position.h"
 #include "board/search_clock.h"
+#include "game/settings.h"
 #include "game/engine_turn.h"
 #include "game/game.h"
 #include "game/time_control.h"
@@ -27,6 +28,7 @@
 #include "search/node.h"
 #include "search/root.h"
 #include "search/state.h"
+#include "uci/info.h"
 #include "xboard/engine_move.h"
 #include "xboard/input_line.h"
 #include "xboard/player_move.h"
@@ -93,6 +95,15 @@ void reset_engine_state(uint64_t seed) {
     ranked_count = 0;
     ranked_line_printer = nullptr;
     budget_start_cs = 0;
+    zero(pv_line);
+    zero(pv_length);
+    zero(best_line);
+    best_line_length = 0;
+    set_node_limit(0);
+    node_limit_reached = false;
+    // Settings.
+    hash_megabytes = HASH_DEFAULT_MEGABYTES;
+    hash_resize_hook = hash_clear_hook = nullptr;
     // Driver.
     post_mode = force_mode = white_to_move = opponent_is_white = false;
     input_line.clear();
@@ -102,6 +113,9 @@ void reset_engine_state(uint64_t seed) {
     max_depth = 0;
     game_line.clear();
     losing_streak = 0;
+    // The classic search, as at start-up.
+    use_full_search(false);
+    longest_mate_ply = MAX_PLY;
 }
 
 BoardSnapshot::BoardSnapshot() {

@@ -16,6 +16,7 @@
 #include "board/position.h"
 #include "game/game.h"
 #include "game/level.h"
+#include "game/settings.h"
 #include "board/search_clock.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -199,6 +200,9 @@ TEST_F(UciTest, CommandsAndOptions) {
               "id name rookery " + std::string(ENGINE_VERSION) + "\nid author the rookery developers\n"
               "option name OwnBook type check default true\noption name Ponder type check default false\n"
               "option name MultiPV type spin default 1 min 1 max 16\n"
+              "option name Search type combo default classic var classic var full\n"
+              "option name Hash type spin default 16 min 1 max 1024\noption name Threads type spin default 1 min 1 max 1\n"
+              "option name Clear Hash type button\n"
               "option name UCI_LimitStrength type check default false\n"
               "option name UCI_Elo type spin default " + std::to_string(LEVEL_DEFAULT_ELO) + " min " +
                   std::to_string(LEVEL_MIN_ELO) + " max " + std::to_string(LEVEL_MAX_ELO) + "\nuciok\n");
@@ -208,7 +212,7 @@ TEST_F(UciTest, CommandsAndOptions) {
     EXPECT_EQ(run("ponderhit"), "");
     EXPECT_EQ(run("debug on"), "");
     EXPECT_EQ(run("xyzzy 1 2"), "info string unknown command: xyzzy\n");
-    EXPECT_EQ(run("setoption name Hash value 16"), "info string unknown option: Hash\n");
+    EXPECT_EQ(run("setoption name Hashes value 16"), "info string unknown option: Hashes\n");
     EXPECT_EQ(run("setoption name ownbook value maybe"), "info string OwnBook takes true or false\n");
     EXPECT_EQ(run("setoption value true"), "info string setoption needs a name\n");
     EXPECT_EQ(run("setoption name Ponder value true"), "");
@@ -254,6 +258,38 @@ TEST_F(UciTest, StrengthLevels) {
     EXPECT_EQ(max_depth, 3);
     EXPECT_EQ(run("setoption name UCI_LimitStrength value false"), "");
     EXPECT_GT(lines_of(run("go depth 3")).size(), 3u);
+}
+
+// Hash is kept for a search with a table, which hears of each new size and
+// of each Clear Hash and ucinewgame through the hooks; Threads takes 1 only.
+int resized_to = 0;
+int clears = 0;
+TEST_F(UciTest, HashAndThreads) {
+    resized_to = clears = 0;
+    hash_resize_hook = [] { resized_to = hash_megabytes; };
+    hash_clear_hook = [] { ++clears; };
+    EXPECT_EQ(hash_megabytes, 16);
+    EXPECT_EQ(run("setoption name Hash value 1024"), "");
+    EXPECT_EQ(resized_to, 1024);
+    EXPECT_EQ(run("setoption name hash value 1"), "");
+    EXPECT_EQ(resized_to, 1);
+    for (const char* bad : {"0", "1025", "-16", "16MB", "", "99999999999"}) {
+        EXPECT_EQ(run(std::string("setoption name Hash value ") + bad),
+                  "info string Hash takes a number of megabytes from 1 to 1024\n")
+            << bad;
+    }
+    EXPECT_EQ(hash_megabytes, 1);
+    EXPECT_EQ(resized_to, 1);
+    EXPECT_EQ(run("setoption name Threads value 1"), "");
+    for (const char* bad : {"2", "0", ""})
+        EXPECT_EQ(run(std::string("setoption name Threads value ") + bad),
+                  "info string Threads takes 1: the engine searches on one thread\n")
+            << bad;
+    EXPECT_EQ(run("setoption name Clear Hash"), "");
+    EXPECT_EQ(clears, 1);
+    EXPECT_EQ(run("ucinewgame"), "");
+    EXPECT_EQ(clears, 2);
+    EXPECT_EQ(run("isready"), "readyok\n");
 }
 
 // A book move comes without a search; with OwnBook off, or from a FEN, the

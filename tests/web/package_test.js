@@ -164,9 +164,9 @@ function check_command_line() {
     const CASES = [
         {args: ["--version"], status: 0, out: /^rookery \d+\.\d+(\.\d+)?\nLicense GPLv3\+/},
         // The usage of this command, which speaks UCI only.
-        {args: ["--help"], status: 0, out: /^usage: rookery-uci \[--seed N\]\n(?![^]*xboard)/},
-        {args: ["--seed", "x"], status: 2, out: /^$/, err: /^usage: rookery-uci \[--seed N\]\n(?![^]*xboard)/},
-        {args: ["--bogus"], status: 2, out: /^$/, err: /^usage: rookery-uci \[--seed N\]\n(?![^]*xboard)/},
+        {args: ["--help"], status: 0, out: /^usage: rookery-uci \[--search classic\|full\] \[--seed N\]\n(?![^]*xboard)/},
+        {args: ["--seed", "x"], status: 2, out: /^$/, err: /^usage: rookery-uci \[--search classic\|full\] \[--seed N\]\n(?![^]*xboard)/},
+        {args: ["--bogus"], status: 2, out: /^$/, err: /^usage: rookery-uci \[--search classic\|full\] \[--seed N\]\n(?![^]*xboard)/},
         {args: ["--seed", "3"], input: "uci\nisready\n", status: 0, out: /uciok\nreadyok\n$/},
     ];
     for (const c of CASES) {

@@ -20,10 +20,16 @@
 // chess.js from its position: each move must be legal. The lengths of both
 // builds' lines are summed up at the end.
 //
-// usage: node uci_differential.js [--except-pv] ENGINE_A ENGINE_B [POSITIONS=200] [SEED=1]
-// Both are started as `ENGINE --seed 1` (with --uci for the UCI part). Exit
-// status 0 when every line is the same (and, with --except-pv, every line of
-// B legal); the first differences are printed.
+// --gos "go depth 3,go mate 2": the go lines to take in turn instead (for a
+// change to one kind of limit, the others alone show that nothing else moved).
+//
+// usage: node uci_differential.js [--except-pv] [--gos LIST] ENGINE_A ENGINE_B [POSITIONS=200] [SEED=1] [LINE_B...]
+// Both are started as `ENGINE --seed 1` (with --uci for the UCI part). The
+// LINE_B arguments are sent to B's UCI process before the scripts (options
+// that must leave the search as it was, such as `setoption name Search value
+// classic`); their output is left out of the comparison. Exit status 0 when
+// every line is the same (and, with --except-pv, every line of B legal); the
+// first differences are printed.
 'use strict';
 
 const { spawn, spawnSync } = require('child_process');
@@ -31,11 +37,17 @@ const { Chess } = require('chess.js');
 const { generator } = require('./engine');
 
 const argv = process.argv.slice(2);
-const exceptPv = argv[0] === '--except-pv';
-if (exceptPv) argv.shift();
-const [engineA, engineB, positionsText = '200', seedText = '1'] = argv;
+let exceptPv = false;
+let gos = ['go depth 3', 'go depth 4', 'go nodes 20000', 'go mate 2'];
+while (argv.length > 0 && argv[0].startsWith('--')) {
+  const flag = argv.shift();
+  if (flag === '--except-pv') exceptPv = true;
+  else if (flag === '--gos') gos = argv.shift().split(',').map((g) => g.trim());
+  else argv.length = 0;
+}
+const [engineA, engineB, positionsText = '200', seedText = '1', ...setupB] = argv;
 if (!engineA || !engineB) {
-  console.error('usage: node uci_differential.js [--except-pv] ENGINE_A ENGINE_B [POSITIONS=200] [SEED=1]');
+  console.error('usage: node uci_differential.js [--except-pv] [--gos LIST] ENGINE_A ENGINE_B [POSITIONS=200] [SEED=1] [LINE_B...]');
   process.exit(2);
 }
 const random = generator(Number(seedText) >>> 0);
@@ -66,9 +78,13 @@ function run(binary, args, script) {
 
 // The UCI mode reads while it thinks: each go waits for its bestmove before
 // the next line is sent, as an interface does.
-function runUci(binary, commands) {
+function runUci(binary, commands, setup = []) {
   return new Promise((resolve) => {
     const proc = spawn(binary, ['--uci', '--seed', '1']);
+    // The set-up lines, then isready: what comes before readyok is not compared.
+    for (const line of setup) proc.stdin.write(`${line}\n`);
+    if (setup.length > 0) proc.stdin.write('isready\n');
+    let skipping = setup.length > 0;
     let out = '';
     let next = 0;
     const sendUntilGo = () => {
@@ -86,21 +102,34 @@ function runUci(binary, commands) {
       for (let at = pending.indexOf('\n'); at >= 0; at = pending.indexOf('\n')) {
         const line = pending.slice(0, at);
         pending = pending.slice(at + 1);
+        if (skipping) {
+          if (line === 'readyok') {
+            skipping = false;
+            out = pending;
+          }
+          continue;
+        }
         if (line.startsWith('bestmove')) sendUntilGo();
       }
     });
     proc.on('close', () => resolve(out));
-    sendUntilGo();
+    if (!skipping) sendUntilGo();
+    else {
+      const waitReady = setInterval(() => {
+        if (skipping) return;
+        clearInterval(waitReady);
+        sendUntilGo();
+      }, 5);
+    }
   });
 }
 
-const GOS = ['go depth 3', 'go depth 4', 'go nodes 20000', 'go mate 2'];
 const uciCommands = [];
 // The position of each go, in order: the FEN its lines start from.
 const goFens = [];
 games.forEach((g, i) => {
   uciCommands.push(i % 4 === 3 ? `position startpos moves ${g.moves.join(' ')}` : `position fen ${g.fen}`);
-  uciCommands.push(GOS[i % GOS.length]);
+  uciCommands.push(gos[i % gos.length]);
   goFens.push(g.fen);
   if (exceptPv) {
     uciCommands.push('setoption name MultiPV value 3', 'go depth 4', 'setoption name MultiPV value 1');
@@ -165,7 +194,7 @@ function compare(what, a, b) {
 
 (async () => {
 const uciA = await runUci(engineA, uciCommands);
-const uciB = await runUci(engineB, uciCommands);
+const uciB = await runUci(engineB, uciCommands, setupB);
 let differences = compare('UCI', masked(uciA), masked(uciB));
 if (exceptPv) {
   checkLines('UCI lines of A', uciA);
