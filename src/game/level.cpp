@@ -14,16 +14,20 @@
 namespace {
 
 // Measured points, skill against rating on the scale of stockfish's UCI_Elo
-// ladder (games at 2 s + 0.02 s; the README's table gives the matches).
+// ladder, from matches at 2 s + 0.02 s (the README's "How strong it is"
+// gives them with their intervals, tools/level_matches.sh plays them).
 // Ratings rise with skill; between points the rating is linear in skill.
+// The first point is the weakest level offered, the last the engine itself.
 struct CalibrationPoint {
     int skill;
     int elo;
 };
 constexpr CalibrationPoint CALIBRATION[] = {
-    {0, LEVEL_MIN_ELO}, {250, 850}, {500, 1200}, {750, 1450}, {LEVEL_FULL_SKILL, LEVEL_MAX_ELO},
+    {0, 530}, {125, 750}, {250, 1000}, {500, 1370}, {750, 1590}, {LEVEL_FULL_SKILL, 1750},
 };
 constexpr int CALIBRATION_POINTS = sizeof(CALIBRATION) / sizeof(CALIBRATION[0]);
+static_assert(CALIBRATION[0].elo == LEVEL_MIN_ELO && CALIBRATION[CALIBRATION_POINTS - 1].elo == LEVEL_MAX_ELO);
+static_assert(CALIBRATION[CALIBRATION_POINTS - 1].skill == LEVEL_FULL_SKILL);
 
 }  // namespace
 

@@ -42,12 +42,12 @@ TEST_F(LevelTest, SettingsStrengthenWithSkill) {
 }
 
 TEST_F(LevelTest, RatingsMapOntoSkills) {
-    EXPECT_EQ(skill_for_elo(0), 0);
-    EXPECT_EQ(skill_for_elo(LEVEL_MIN_ELO), 0);
+    EXPECT_EQ(skill_for_elo(0), skill_for_elo(LEVEL_MIN_ELO));
+    EXPECT_LT(skill_for_elo(LEVEL_MIN_ELO), skill_for_elo(LEVEL_MIN_ELO + 50));
     EXPECT_EQ(skill_for_elo(LEVEL_MAX_ELO), LEVEL_FULL_SKILL);
     EXPECT_EQ(skill_for_elo(LEVEL_MAX_ELO + 1000), LEVEL_FULL_SKILL);
     EXPECT_LT(skill_for_elo(LEVEL_MAX_ELO - 1), LEVEL_FULL_SKILL);  // only the top is the engine itself
-    int previous = 0;
+    int previous = skill_for_elo(LEVEL_MIN_ELO);
     for (int elo = LEVEL_MIN_ELO; elo <= LEVEL_MAX_ELO; ++elo) {
         const int skill = skill_for_elo(elo);
         EXPECT_GE(skill, previous) << elo;

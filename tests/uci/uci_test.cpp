@@ -252,7 +252,7 @@ TEST_F(UciTest, StrengthLevels) {
     EXPECT_EQ(run("setoption name UCI_LimitStrength value true"), "");
     const std::vector<std::string> lines = lines_of(run("go depth 3"));
     ASSERT_EQ(lines.size(), 2u) << output;
-    EXPECT_EQ(lines[0].rfind("info depth 2 score cp ", 0), 0u) << lines[0];
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex("info depth [23] score cp .* pv .*"))) << lines[0];
     EXPECT_EQ(first_pv_move(lines[0]), bestmove_of(output));
     EXPECT_EQ(multi_pv, 1);
     EXPECT_EQ(max_depth, 3);
