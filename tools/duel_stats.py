@@ -12,13 +12,20 @@ Two ways to count the same games:
   a pair share an opening, so they are not independent; the pair is, which
   is why the test below counts pairs.
 
-The SPRT is the generalised SPRT on logistic Elo (the form engine testers
-use): with the mean score per unit mu and its variance var (a unit being a
-pair, scored 0..1 as its points / 2), and the expected scores s0, s1 under
-elo0 and elo1, the log-likelihood ratio is
-    LLR = n * (s1 - s0) * (2 * mu - s0 - s1) / (2 * var)
+The SPRT is the generalised SPRT on logistic Elo over pairs (a pair scored
+0..1 as its points / 2), with s0, s1 the expected scores under elo0 and elo1.
+Each hypothesis is represented by the distribution of pair results that
+explains the observed counts best (maximum likelihood) among those whose
+mean is s0, resp. s1: p_i = q_i / (1 + lam (x_i - s)), q the observed
+frequencies, x the pair scores, lam the root that gives the mean s.  Then
+    LLR = sum over outcomes of n_i * log(p1_i / p0_i),
 and the test stops when LLR leaves [log(beta / (1 - alpha)), log((1 - beta) / alpha)]:
 H1 (elo1) is accepted above the upper bound, H0 (elo0) below the lower one.
+When a hypothesis's mean lies outside the observed scores (every pair alike,
+say), each outcome not yet seen gets a weight of 0.001 pairs so that it can.
+For large samples this agrees with the normal approximation
+n (s1 - s0) (2 mean - s0 - s1) / (2 var) (approx_llr); for small or skewed
+samples that approximation overstates the evidence, as the tests show.
 """
 
 import math
@@ -77,10 +84,9 @@ def sprt_bounds(alpha, beta):
     return math.log(beta / (1 - alpha)), math.log((1 - beta) / alpha)
 
 
-def llr(counts, values, elo0, elo1):
-    """The GSPRT log-likelihood ratio of H1 (elo1) against H0 (elo0); 0 while
-    every unit has the same score (the variance is then zero and the sample
-    says nothing about the spread yet)."""
+def approx_llr(counts, values, elo0, elo1):
+    """The normal approximation of the log-likelihood ratio; 0 while every
+    unit has the same score."""
     n = sum(counts)
     if n == 0:
         return 0.0
@@ -89,6 +95,43 @@ def llr(counts, values, elo0, elo1):
         return 0.0
     s0, s1 = score_from_elo(elo0), score_from_elo(elo1)
     return n * (s1 - s0) * (2 * mean - s0 - s1) / (2 * var)
+
+
+def nearest_distribution(freqs, values, mean):
+    """The distribution of the largest likelihood for the observed
+    frequencies among those with the given mean: freqs_i / (1 + lam (x_i - mean)),
+    lam found by bisection (the mean of that form falls as lam grows)."""
+    shifts = [x - mean for x, q in zip(values, freqs) if q > 0]
+    low, high = -1 / max(shifts), 1 / -min(shifts)     # all weights stay positive
+
+    def excess(lam):
+        return sum(q * (x - mean) / (1 + lam * (x - mean))
+                   for x, q in zip(values, freqs) if q > 0)
+    for _ in range(200):
+        mid = (low + high) / 2
+        if excess(mid) > 0:
+            low = mid
+        else:
+            high = mid
+    lam = (low + high) / 2
+    return [q / (1 + lam * (x - mean)) for x, q in zip(values, freqs)]
+
+
+def llr(counts, values, elo0, elo1):
+    """The GSPRT log-likelihood ratio of H1 (elo1) against H0 (elo0)."""
+    n = sum(counts)
+    if n == 0:
+        return 0.0
+    s0, s1 = score_from_elo(elo0), score_from_elo(elo1)
+    seen = [x for x, c in zip(values, counts) if c > 0]
+    weights = list(counts)
+    if not all(min(seen) < s < max(seen) for s in (s0, s1)):
+        weights = [c if c > 0 else 1e-3 for c in counts]
+    total = sum(weights)
+    freqs = [w / total for w in weights]
+    p0 = nearest_distribution(freqs, values, s0)
+    p1 = nearest_distribution(freqs, values, s1)
+    return n * sum(q * math.log(b / a) for q, a, b in zip(freqs, p0, p1) if q > 0)
 
 
 def sprt_verdict(value, alpha, beta):

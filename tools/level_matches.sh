@@ -21,16 +21,19 @@ mkdir -p "$out"
 stockfish=$(command -v stockfish || echo /usr/games/stockfish)
 
 # Level (UCI_Elo), stockfish's UCI_Elo, games.
-ANCHORS="ANCHOR_ROWS"
+ANCHORS="1000 1350 100
+1370 1500 100
+1590 1700 80"
 # Level, the level above it, games.
-CHAIN="CHAIN_ROWS"
+CHAIN="750 1000 160
+530 750 160"
 
 match() {  # NAME GAMES ENGINE_WORDS... (two --engine groups)
     name=$1 games=$2
     shift 2
     echo "== $name"
     flock /tmp/cpu-heavy.lock tools/duel "$@" --tc 2+0.02 --timemargin 300 --games "$games" \
-        --pgn "$out/$name.pgn" | tail -n 9
+        --pgn "$out/$name.pgn" </dev/null | tail -n 9
 }
 rookery() {  # the engine's words at a level; "full": the engine itself
     if [ "$1" = full ]; then
@@ -46,7 +49,7 @@ for row in $rows; do
     case $row in
         pool)
             for opponent in fairymax gnuchess phalanx; do
-                match "rookery-$opponent" 40 --engine $(rookery full) --engine "cmd=$opponent" "name=$opponent"
+                match "rookery-$opponent" 30 --engine $(rookery full) --engine "cmd=$opponent" "name=$opponent"
             done ;;
         ladder)
             match rookery-stockfish1700 60 --engine $(rookery full) --engine $(ladder 1700)

@@ -49,7 +49,7 @@ if $tests && { [ ! -d tools/oracle/node_modules/chess.js ] || [ ! -d tools/oracl
   tools/oracle/install.sh >/dev/null
 fi
 # The page's pinned packages (chessground, chess.js, esbuild, playwright-core).
-if $tests && { [ ! -d web/node_modules/esbuild ] || [ ! -d web/node_modules/playwright-core ]; }; then
+if $tests && { [ ! -d web/node_modules/esbuild ] || [ ! -d web/node_modules/playwright-core ] || [ ! -d web/node_modules/axe-core ]; }; then
   (cd web && npm ci --no-audit --no-fund >/dev/null)
 fi
 exit 0

@@ -11,7 +11,8 @@
 //   page served by tools/serve_web without and with the isolation headers:
 //   the time from the start of the page load to the engine's first move
 //   on the board, after the person's 1.e4 (a book move) and after 1.a3 (no
-//   book, the Club setting's search of 1.5 s).
+//   book, the Club setting's search of 1.5 s); and the time the page's
+//   review takes over a pasted game of 17 moves (34 positions).
 // Needs the web build (cmake --preset web && cmake --build --preset web).
 "use strict";
 
@@ -67,6 +68,10 @@ async function measure_package(shared) {
     return figures;
 }
 
+const REVIEWED_GAME = "1. e4 e5 2. Nf3 d6 3. d4 Bg4 4. dxe5 Bxf3 5. Qxf3 dxe5 6. Bc4 Nf6 7. Qb3 Qe7 8. Nc3 c6 " +
+    "9. Bg5 b5 10. Nxb5 cxb5 11. Bxb5+ Nbd7 12. O-O-O Rd8 13. Rxd7 Rxd7 14. Rd1 Qe6 15. Bxd7+ Nxd7 16. Qb8+ Nxb8 17. Rd8# 1-0";
+
+// first_move: the person's first move, or "review" for the review's time.
 async function measure_page(isolated, first_move) {
     const web = path.join(__dirname, "..", "web", "node_modules");
     const {chromium} = require(path.join(web, "playwright-core"));
@@ -82,6 +87,18 @@ async function measure_page(isolated, first_move) {
     try {
         const page = context.pages()[0] || await context.newPage();
         for (let round = 0; round < rounds; round++) {
+            if (first_move === "review") {
+                await page.goto(`http://127.0.0.1:${server.address().port}/`);
+                await page.waitForFunction(() => window.rookeryPage.ready(), null, {timeout: 30000});
+                await page.click("#pgn-fold summary");
+                await page.fill("#pgn-input", REVIEWED_GAME);
+                const started = Date.now();
+                await page.click("#load-pgn");
+                await page.waitForFunction(() => { const r = window.rookeryPage.review(); return r && !r.running; },
+                                           null, {timeout: 120000});
+                times.push(Date.now() - started);
+                continue;
+            }
             const started = Date.now();
             await page.goto(`http://127.0.0.1:${server.address().port}/`);
             await page.waitForFunction(() => window.rookeryPage.ready(), null, {timeout: 30000});
@@ -113,5 +130,6 @@ async function measure_page(isolated, first_move) {
             const times = await measure_page(isolated, move);
             console.log(`page ${isolated ? "isolated" : "plain   "} load to the engine's reply to 1.${move}: ${ms(times)}`);
         }
+        console.log(`page ${isolated ? "isolated" : "plain   "} review of a 17-move game: ${ms(await measure_page(isolated, "review"))}`);
     }
 })();

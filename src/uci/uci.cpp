@@ -55,6 +55,7 @@
 #include "board/position.h"
 #include "board/search_clock.h"
 #include "full_search/full_search.h"
+#include "full_search/transposition.h"
 #include "game/bench.h"
 #include "game/book.h"
 #include "game/engine_turn.h"
@@ -615,7 +616,10 @@ void run_uci_loop() {
     }
 }
 
-void shut_down_uci() { release_book(); }
+void shut_down_uci() {
+    release_book();
+    full_search::release_table();
+}
 
 void print_bench() {
     const BenchTotals totals = run_bench();

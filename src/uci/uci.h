@@ -14,7 +14,7 @@ void start_uci(uint64_t seed);
 bool handle_uci_line(std::string_view line);
 // Reads lines with read_line until quit or the end of input.
 void run_uci_loop();
-// Releases the book.
+// Releases the book and the full search's table (quit, end of input).
 void shut_down_uci();
 
 // The bench (game/bench.h), for the UCI command "bench" and the command line's

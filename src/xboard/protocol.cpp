@@ -33,6 +33,7 @@
 
 #include <string_view>
 
+#include "full_search/transposition.h"
 #include "game/book.h"
 #include "game/game.h"
 #include "game/new_game.h"
@@ -108,4 +109,7 @@ void run_command_loop() {
     }
 }
 
-void shut_down() { release_book(); }
+void shut_down() {
+    release_book();
+    full_search::release_table();
+}

@@ -9,5 +9,5 @@ void start_up(uint64_t seed);
 void run_command_loop();
 // Dispatches input_line by the command table. Returns false on "quit".
 bool dispatch_command();
-// Releases the book.
+// Releases the book and the full search's table.
 void shut_down();

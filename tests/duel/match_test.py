@@ -146,8 +146,9 @@ class Referee(unittest.TestCase):
                     # its three good moves are in the game, the fault is not
                     self.assertEqual(len(game["sans"]), 3 + (game["tags"]["White"] == "good"))
                 self.assertIn("Score: 2/2", proc.stdout)
-                self.assertIn("bad: ", proc.stdout)
-                self.assertIn(count, proc.stdout.split("bad: ")[-1])
+                faults = re.search(r"^bad: time losses.*$", proc.stdout, re.MULTILINE)
+                self.assertIsNotNone(faults, proc.stdout)
+                self.assertIn(count, faults.group(0))
                 self.assertIn("good: time losses 0, illegal moves 0, false claims 0, "
                               "crashes 0, stalls 0", proc.stdout)
 
@@ -212,6 +213,14 @@ class Resuming(unittest.TestCase):
             self.assertIn("Score: 6/6", proc.stdout)
             self.assertIn("Pairs [0, 0.5, 1, 1.5, 2 points]: [0, 0, 0, 0, 3]", proc.stdout)
             self.assertIn("y: time losses 0, illegal moves 6", proc.stdout)
+            # Time and depth per move, from the moves' comments: every move
+            # of the file counted once, each at the fake engines' depth 1.
+            with open(path) as f:
+                plies = sum(int(p) for p in re.findall(r'\[PlyCount "(\d+)"\]', f.read()))
+            moves = [int(m) for m in re.findall(r"^[xy]: \d+ ms per move, depth 1\.0 \((\d+) "
+                                                r"moves\)$", proc.stdout, re.MULTILINE)]
+            self.assertEqual(len(moves), 2)
+            self.assertEqual(sum(moves), plies)
             # Games of other engines are not taken for this match's.
             proc = subprocess.run([sys.executable, DUEL, "--pgn", path, "--resume",
                                    "--engine", f"cmd={FAKE}", "name=x",
@@ -252,15 +261,13 @@ class Adjudicating(unittest.TestCase):
 class Sprt(unittest.TestCase):
     def test_stops_at_the_deciding_pair(self):
         # The first engine's pairs score 1.5, 1.5, 1.5, 0.5 points, over and
-        # over; elo0 0, elo1 20, alpha = beta = 0.05: bounds +-2.944439,
-        # s0 = 0.5, s1 = 1 / (1 + 10^(-20/400)) = 0.528751.
-        # After 39 pairs, [0, 9, 0, 30, 0]: per pair (0..1)
-        #   mean = (9 * 0.25 + 30 * 0.75) / 39 = 0.634615
-        #   variance = (9 * 0.0625 + 30 * 0.5625) / 39 - 0.634615^2 = 0.044379
-        #   LLR = 39 * 0.028751 * (1.269231 - 1.028751) / (2 * 0.044379) = 3.038 > 2.944
-        # After 38, [0, 9, 0, 29, 0]: mean 0.631579, variance 0.045187,
-        #   LLR = 38 * 0.028751 * (1.263158 - 1.028751) / 0.090374 = 2.834: not yet.
-        # So the test stops after 78 games with H1.
+        # over; elo0 0, elo1 20, alpha = beta = 0.05: bounds +-2.944439.
+        # Once both kinds have come, the two-outcome distributions are fixed
+        # (see the statistics test): each 1.5 adds ln(0.557501 / 0.5) = 0.108856,
+        # each 0.5 adds ln(0.442499 / 0.5) = -0.122170 to the LLR.
+        # After 54 pairs (41 and 13): 4.463113 - 1.588212 = 2.874901: not yet;
+        # after 55 (42 and 13): 4.571970 - 1.588212 = 2.983757 > 2.944439.
+        # So the test stops after 110 games with H1.
         duel = load_duel()
         args = types.SimpleNamespace(pgn=None, pgn_append=False, games=1000,
                                      sprt=[0, 20, 0.05, 0.05], event="test")
@@ -280,11 +287,12 @@ class Sprt(unittest.TestCase):
                 result = {"1-0": "0-1", "0-1": "1-0"}.get(result, result)
             outcome = duel.Outcome(result, "x", reason="checkmate")
             white, black = ("a", "b") if n % 2 == 0 else ("b", "a")
-            match.record(n, None, outcome, white, black, n % 2 == 0)
+            game = types.SimpleNamespace(comments=[], positions=[types.SimpleNamespace(white=True)])
+            match.record(n, game, outcome, white, black, n % 2 == 0)
             played += 1
         self.assertEqual(match.verdict, "H1")
-        self.assertEqual(played, 78)
-        self.assertEqual(match.pentanomial, [0, 9, 0, 30, 0])
+        self.assertEqual(played, 110)
+        self.assertEqual(match.pentanomial, [0, 13, 0, 42, 0])
 
 
 class OverXboard(unittest.TestCase):

@@ -54,29 +54,56 @@ class Statistics(unittest.TestCase):
         self.assertEqual(stats.los(0, 0), 0.5)
         self.assertAlmostEqual(stats.los(8, 12), 1 - stats.los(12, 8))
 
-    def test_sprt_bounds_and_verdicts(self):
+    def test_sprt_bounds_and_the_likelihood_ratio(self):
         # alpha = beta = 0.05: ln(0.05 / 0.95) = -2.944439, ln(0.95 / 0.05) = +2.944439
         lower, upper = stats.sprt_bounds(0.05, 0.05)
         self.assertAlmostEqual(lower, -2.944439, places=5)
         self.assertAlmostEqual(upper, 2.944439, places=5)
-        # Pairs [2, 10, 40, 30, 18] (mean 0.63, variance 0.0581, as above),
-        # elo0 = 0, elo1 = 10: s0 = 0.5, s1 = 1 / (1 + 10^(-10/400)) = 0.514387
-        # LLR = 100 * (0.514387 - 0.5) * (2*0.63 - 0.5 - 0.514387) / (2 * 0.0581)
-        #     = 100 * 0.014387 * 0.245613 / 0.1162 = +3.0410  -> above 2.944: H1
-        pairs = stats.pentanomial([2, 10, 40, 30, 18])
-        value = stats.llr(*pairs, 0, 10)
-        self.assertAlmostEqual(value, 3.0410, delta=0.001)
-        self.assertEqual(stats.sprt_verdict(value, 0.05, 0.05), "H1")
-        # The mirror image [18, 30, 40, 10, 2]: mean 0.37, same variance;
-        # LLR = 100 * 0.014387 * (0.74 - 1.014387) / 0.1162 = -3.3973 -> H0
-        value = stats.llr(*stats.pentanomial([18, 30, 40, 10, 2]), 0, 10)
-        self.assertAlmostEqual(value, -3.3973, delta=0.001)
-        self.assertEqual(stats.sprt_verdict(value, 0.05, 0.05), "H0")
-        # Fewer pairs of the same spread: undecided.
-        self.assertIsNone(stats.sprt_verdict(stats.llr(*stats.pentanomial([1, 5, 20, 15, 9]), 0, 10),
-                                             0.05, 0.05))
-        # No spread yet (every pair alike): no evidence either way.
-        self.assertEqual(stats.llr(*stats.pentanomial([0, 0, 7, 0, 0]), 0, 10), 0.0)
+        # Pairs of two kinds only, 10 scoring 0.5 points (0.25 per game) and
+        # 30 scoring 1.5 (0.75).  With two outcomes the distribution of a
+        # given mean s is fixed: p(0.75) = (s - 0.25) / 0.5.
+        # elo0 = 0: s0 = 0.5, p0 = (0.5, 0.5);
+        # elo1 = 20: s1 = 1 / (1 + 10^(-20/400)) = 0.528751, p1(0.75) = 0.557501,
+        #   p1(0.25) = 0.442499
+        # LLR = 30 ln(0.557501 / 0.5) + 10 ln(0.442499 / 0.5)
+        #     = 30 * 0.108856 + 10 * -0.122170 = 3.265693 - 1.221702 = 2.043991
+        two_kinds = stats.pentanomial([0, 10, 0, 30, 0])
+        self.assertAlmostEqual(stats.llr(*two_kinds, 0, 20), 2.043991, places=4)
+        self.assertIsNone(stats.sprt_verdict(stats.llr(*two_kinds, 0, 20), 0.05, 0.05))
+        # The normal approximation overstates the same evidence:
+        # mean 0.625, variance 0.75 * 0.125^2 + 0.25 * 0.375^2 = 0.046875,
+        # 40 * 0.028751 * (1.25 - 1.028751) / (2 * 0.046875) = 2.714
+        self.assertAlmostEqual(stats.approx_llr(*two_kinds, 0, 20), 2.714, places=3)
+
+    def test_likelihood_ratio_on_many_pairs_matches_the_normal_approximation(self):
+        # Pairs [2, 10, 40, 30, 18], elo0 0, elo1 10: s1 = 0.514387;
+        # mean 0.63, variance 0.455 - 0.63^2 = 0.0581;
+        # approximation: 100 * 0.014387 * (1.26 - 1.014387) / 0.1162 = +3.0410
+        self.assertAlmostEqual(stats.approx_llr(*stats.pentanomial([2, 10, 40, 30, 18]), 0, 10),
+                               3.0410, delta=0.001)
+        # Near the hypotheses and with many pairs the two agree; far from them
+        # (this mean of 0.63 against 0.5 and 0.514) the approximation runs ahead.
+        near = stats.pentanomial([100, 400, 1000, 400, 100])
+        self.assertAlmostEqual(stats.llr(*near, 0, 5), stats.approx_llr(*near, 0, 5), delta=0.01)
+        far = stats.pentanomial([2, 10, 40, 30, 18])
+        self.assertGreater(stats.llr(*far, 0, 10), 2)
+        self.assertLess(stats.llr(*far, 0, 10), stats.approx_llr(*far, 0, 10))
+        mirror = stats.llr(*stats.pentanomial([18, 30, 40, 10, 2]), 0, 10)
+        self.assertLess(mirror, -2)
+
+    def test_likelihood_ratio_of_few_or_alike_pairs(self):
+        # Two pairs, 1.5 and 2 points: no test may decide on that (the
+        # approximation, from a variance of two values, says 3.1 and would).
+        few = stats.pentanomial([0, 0, 0, 1, 1])
+        self.assertLess(abs(stats.llr(*few, 0, 50)), 1)
+        self.assertGreater(stats.approx_llr(*few, 0, 50), 2.944)
+        # Every pair alike: small steps toward the side the score points to,
+        # and a decision when the pairs keep coming.
+        self.assertLess(abs(stats.llr(*stats.pentanomial([0, 0, 7, 0, 0]), 0, 10)), 0.5)
+        wins = [stats.llr(*stats.pentanomial([0, 0, 0, 0, k]), 0, 50) for k in (1, 2, 40)]
+        self.assertTrue(0 < wins[0] < wins[1] < 1)
+        self.assertEqual(stats.sprt_verdict(wins[2], 0.05, 0.05), "H1")
+        self.assertEqual(stats.llr(*stats.pentanomial([0, 0, 0, 0, 0]), 0, 10), 0.0)
 
     def test_summary_lines(self):
         text = "\n".join(stats.summary(60, 20, 20, [2, 10, 40, 30, 18]))

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """How tools/match judges a match, without xboard: a test of one engine
 fails for that engine's faults and for those that name no engine; the
-peer's time losses, forfeits, false claims and crashes are reported.
+peer's time losses, forfeits, false claims and crashes are reported, and so
+are the engine's own time losses that the machine's load explains.
 
 Each row is a finished game as xboard saves it (the closing comment and
 result of the PGN) or a line of xboard's log, and the verdict with rookery,
@@ -106,6 +107,33 @@ class JudgingTest(unittest.TestCase):
                     # With the peer under test, the same finding fails.
                     findings = match.match_findings([], found, out, missing, stopped, engines, PEER)
                     self.assertEqual(verdict(findings, PEER), "fail")
+
+    def test_time_losses_under_load(self):
+        # Game 1: rookery (White) flags with 500 ms on its clock; game 2:
+        # fairymax flags; game 3: rookery flags again. xboard's log gives
+        # the moves' clocks, the samples the CPU waits (seconds, total ms).
+        log = ["1000 >first : time 50\n", "1000 >first : otim 80\n", "1000 >first : e2e4\n",
+               "1520 >first : result 0-1 {White loses on time}\n",
+               "3000 >second: time 40\n", "3420 >first : result 1-0 {Black loses on time}\n",
+               "5000 >first : time 30\n", "5310 >first : result 0-1 {White loses on time}\n"]
+        lost = match.lost_moves(log, "first")
+        self.assertEqual(lost, [(1000, 500, 1520), (1000, 500, 3420), (5000, 300, 5310)])
+        games = match.parse_pgn(pgn(US, PEER, "{White loses on time} 0-1") + "\n"
+                                + pgn(US, PEER, "{Black loses on time} 1-0") + "\n"
+                                + pgn(US, PEER, "{White loses on time} 0-1"))
+        problems, _, _ = match.tally(games, US, PEER)
+        # The engine waited 400 of 520 ms for a CPU on its first lost move,
+        # 20 of 310 on the last: the first is the load's, the last its own.
+        samples = [(0.9, 0.0), (1.1, 0.0), (1.5, 400.0), (1.6, 400.0), (5.0, 400.0), (5.4, 420.0)]
+        charged = match.charge_load(problems, games, US, lost, samples)
+        self.assertEqual([who for who, _ in charged], [match.LOAD, PEER, US])
+        failures, reported = match.judge(charged, US)
+        self.assertEqual(len(failures), 1)
+        self.assertIn("game 3", failures[0])
+        self.assertEqual(len(reported), 2)
+        # Without samples around the move nothing is forgiven.
+        charged = match.charge_load(problems, games, US, lost, [])
+        self.assertEqual([who for who, _ in charged], [US, PEER, US])
 
 
 if __name__ == "__main__":

@@ -261,7 +261,10 @@ TEST_F(UciSessionTest, Bench) {
     EXPECT_TRUE(std::regex_match(with_bench.substr(at, with_bench.find("nps\n", at) + 4 - at), bench)) << with_bench;
     EXPECT_EQ(with_bench.substr(0, at) + with_bench.substr(with_bench.find("nps\n", at) + 4), plain);
 
-    EXPECT_EQ(run_engine_session(engine_binary(), {}, "bench\nquit\n"), "Illegal move: bench\n");
+    // The xboard mode has no bench (the web build has no xboard mode: its
+    // rookery-uci stands for both engines there).
+    if (std::string(engine_binary()) != uci_engine_binary())
+        EXPECT_EQ(run_engine_session(engine_binary(), {}, "bench\nquit\n"), "Illegal move: bench\n");
 }
 
 // The restricted root equals the plain one when every legal move is listed:

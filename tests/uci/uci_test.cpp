@@ -17,6 +17,7 @@
 #include "game/game.h"
 #include "game/level.h"
 #include "game/settings.h"
+#include "full_search/transposition.h"
 #include "board/search_clock.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -290,6 +291,21 @@ TEST_F(UciTest, HashAndThreads) {
     EXPECT_EQ(run("ucinewgame"), "");
     EXPECT_EQ(clears, 2);
     EXPECT_EQ(run("isready"), "readyok\n");
+}
+
+// With the full search in use, Hash is its table's size (16-byte entries,
+// a power of two of them), set before or after the search is chosen.
+TEST_F(UciTest, HashSizesTheFullSearchTable) {
+    EXPECT_EQ(run("setoption name Hash value 2"), "");
+    EXPECT_EQ(run("setoption name Search value full"), "");
+    EXPECT_EQ(full_search::table_entries(), (2u << 20) / sizeof(full_search::TableEntry));
+    EXPECT_EQ(run("setoption name Hash value 4"), "");
+    EXPECT_EQ(full_search::table_entries(), (4u << 20) / sizeof(full_search::TableEntry));
+    EXPECT_EQ(run("setoption name Clear Hash"), "");
+    EXPECT_EQ(run("setoption name Search value classic"), "");
+    EXPECT_EQ(full_search::table_entries(), 0u);
+    EXPECT_EQ(run("setoption name Hash value 8"), "");
+    EXPECT_EQ(full_search::table_entries(), 0u);
 }
 
 // A book move comes without a search; with OwnBook off, or from a FEN, the
