@@ -64,6 +64,12 @@ void search_engine_move(Move& move, int16_t& score) {
     charge_clock_after_search();
 }
 
+void search_classic_move(Move& move, int16_t& score) {
+    set_budget_before_search();
+    search_root(white_to_move, move, score, move_budget_cs);
+    charge_clock_after_search();
+}
+
 void update_losing_streak(int16_t score) {
     losing_streak = score < -970 ? static_cast<int16_t>(losing_streak + 1) : 0;
 }

@@ -29,6 +29,9 @@ bool find_book_move(Move& move);
 
 // The budget, the search for the side to move and the clock after it.
 void search_engine_move(Move& move, int16_t& score);
+// The same with the classic search, whichever search is in use: the one
+// the strength levels are measured with.
+void search_classic_move(Move& move, int16_t& score);
 
 // One more turn below -970, or the streak ends.
 void update_losing_streak(int16_t score);

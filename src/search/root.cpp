@@ -34,6 +34,8 @@ int16_t allowed_root_count;
 int16_t multi_pv = 1;
 RankedLinePrinter ranked_line_printer = nullptr;
 int32_t budget_start_cs;
+RankedLine ranked_lines[MAX_MULTI_PV + 1];
+int16_t ranked_count;
 
 using namespace search_detail;
 
@@ -108,17 +110,6 @@ int16_t root_line_slot[MAX_MOVES + 1];
 // The best scores of the current iteration, best first (multi_pv > 1).
 int16_t top_scores[MAX_MULTI_PV + 1];
 int top_count = 0;
-
-// The best lines of the last completed iteration, best first.
-struct RankedLine {
-    Move move, reply, third;
-    int8_t length;
-    int16_t score;  // White's view
-    Move line[MAX_PLY + 1];  // the whole line, line[1..line_length]
-    int16_t line_length;
-};
-RankedLine ranked_lines[MAX_MULTI_PV + 1];
-int ranked_count = 0;
 
 // Keeps only the root moves a front-end allows; all of them when none of the
 // allowed moves is among the legal ones.
@@ -350,7 +341,7 @@ void search_root(bool side, Move& move, int16_t& score, int32_t budget) {
                 }
             }
             if (multi) {
-                ranked_count = count < multi_pv ? count : multi_pv;
+                ranked_count = static_cast<int16_t>(count < multi_pv ? count : multi_pv);
                 for (int k = 1; k <= ranked_count; ++k) {
                     RankedLine& ranked = ranked_lines[k];
                     ranked.move = roots[k];

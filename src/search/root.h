@@ -63,6 +63,20 @@ extern int16_t multi_pv;
 using RankedLinePrinter = void (*)(int rank, int depth, int score);
 extern RankedLinePrinter ranked_line_printer;
 
+// The best lines of the last completed iteration when multi_pv > 1, best
+// first: ranked_lines[1..ranked_count] (0 before the first iteration completes
+// and with multi_pv 1). Written by the root search only; a caller that
+// chooses among the lines reads them after the search.
+struct RankedLine {
+    Move move, reply, third;
+    int8_t length;  // moves of the line that count: 1..3
+    int16_t score;  // White's view
+    Move line[MAX_PLY + 1];  // the whole line, line[1..line_length]
+    int16_t line_length;
+};
+extern RankedLine ranked_lines[MAX_MULTI_PV + 1];
+extern int16_t ranked_count;
+
 // elapsed_cs at the moment the budget began to count: 0 when the search
 // starts. A front-end that starts the budget during the search (the
 // opponent played the move the engine pondered on) sets it together with

@@ -12,8 +12,11 @@
 //                (the classic search, or the full search with its
 //                transposition table), name Hash value 1..1024 (MB, the
 //                size of the full search's table), name Threads value 1,
-//                name Clear Hash (a button: the table forgets); other
-//                names: an info string
+//                name Clear Hash (a button: the table forgets), name
+//                UCI_LimitStrength value true|false, name UCI_Elo value N
+//                (the level's rating, clamped to its range; it plays only
+//                while UCI_LimitStrength is true); other names: an info
+//                string
 //   position     startpos | fen <4 or 6 fields>, then optionally moves <m>...
 //                The game is rebuilt and every move applied as a game move,
 //                the engine playing the side to move at the end. A bad FEN
@@ -57,6 +60,7 @@
 #include "game/book.h"
 #include "game/engine_turn.h"
 #include "game/game.h"
+#include "game/level.h"
 #include "game/new_game.h"
 #include "game/settings.h"
 #include "game/time_control.h"
@@ -83,6 +87,10 @@ bool position_valid = true;
 // Option Ponder: the interface may send go ponder. The engine ponders only
 // when told to, so the option changes nothing but its own answer.
 bool ponder_option = false;
+// Options UCI_LimitStrength and UCI_Elo: the engine plays as the level of
+// that rating (game/level.h) while the first is true.
+bool limit_strength = false;
+int level_elo = LEVEL_DEFAULT_ELO;
 
 // Saved before a position command changes the game, restored on bad input.
 GameSnapshot saved_game;
@@ -135,6 +143,9 @@ void answer_uci() {
                std::to_string(HASH_MIN_MEGABYTES) + " max " + std::to_string(HASH_MAX_MEGABYTES));
     write_line("option name Threads type spin default 1 min 1 max 1");
     write_line("option name Clear Hash type button");
+    write_line("option name UCI_LimitStrength type check default false");
+    write_line("option name UCI_Elo type spin default " + std::to_string(LEVEL_DEFAULT_ELO) + " min " +
+               std::to_string(LEVEL_MIN_ELO) + " max " + std::to_string(LEVEL_MAX_ELO));
     write_line("uciok");
 }
 
@@ -154,16 +165,31 @@ void set_option(std::string_view arguments) {
     while (!name.empty() && is_blank(name.back())) name.remove_suffix(1);
     while (!value.empty() && is_blank(value.back())) value.remove_suffix(1);
 
-    if (equal_ignoring_case(name, "OwnBook") || equal_ignoring_case(name, "Ponder")) {
+    if (equal_ignoring_case(name, "OwnBook") || equal_ignoring_case(name, "Ponder") ||
+        equal_ignoring_case(name, "UCI_LimitStrength")) {
         const bool book = equal_ignoring_case(name, "OwnBook");
-        bool& setting = book ? own_book : ponder_option;
+        const bool ponder = equal_ignoring_case(name, "Ponder");
+        bool& setting = book ? own_book : ponder ? ponder_option : limit_strength;
         if (value == "true") {
             setting = true;
         } else if (value == "false") {
             setting = false;
         } else {
-            say(book ? "OwnBook takes true or false" : "Ponder takes true or false");
+            say(book ? "OwnBook takes true or false"
+                     : ponder ? "Ponder takes true or false" : "UCI_LimitStrength takes true or false");
         }
+        return;
+    }
+    if (equal_ignoring_case(name, "UCI_Elo")) {
+        // Digits only; a rating outside the range takes its nearest end.
+        const int elo = read_small_number(value, 100000);
+        if (elo < 0) {
+            say("UCI_Elo takes a number from " + std::to_string(LEVEL_MIN_ELO) + " to " +
+                std::to_string(LEVEL_MAX_ELO));
+            return;
+        }
+        level_elo = elo < LEVEL_MIN_ELO ? LEVEL_MIN_ELO : elo > LEVEL_MAX_ELO ? LEVEL_MAX_ELO : elo;
+        if (level_elo != elo) say("UCI_Elo set to " + std::to_string(level_elo));
         return;
     }
     if (equal_ignoring_case(name, "MultiPV")) {
@@ -479,7 +505,11 @@ bool go(std::string_view arguments) {
         }
         begin_search_input(limits.ponder ? SearchKind::ponder : limits.infinite ? SearchKind::infinite : SearchKind::timed,
                            input_limits);
-        search_engine_move(move, score);
+        if (limit_strength) {
+            search_level_move(level_for_skill(skill_for_elo(level_elo)), move, score);
+        } else {
+            search_engine_move(move, score);
+        }
         end_search_input();
         allowed_root_count = 0;
         if (quit_requested()) return false;
@@ -555,6 +585,8 @@ void start_uci(uint64_t seed) {
     allowed_root_count = 0;
     position_valid = true;
     ponder_option = false;
+    limit_strength = false;
+    level_elo = LEVEL_DEFAULT_ELO;
     longest_mate_ply = full_search_in_use() ? FULL_SEARCH_MAX_DEPTH : MAX_PLY;
     reset_search_input();
     reserve_search_input();

@@ -14,6 +14,7 @@
 #include "board/movegen.h"
 #include "board/moves.h"
 #include "game/game.h"
+#include "game/level.h"
 #include "support/engine_test.h"
 #include "uci/info.h"
 #include "version.h"
@@ -73,7 +74,11 @@ TEST_F(UciSessionTest, HandshakeAndReady) {
         "option name Ponder type check default false\noption name MultiPV type spin default 1 min 1 max 16\n"
         "option name Search type combo default classic var classic var full\n"
         "option name Hash type spin default 16 min 1 max 1024\noption name Threads type spin default 1 min 1 max 1\n"
-        "option name Clear Hash type button\nuciok\nreadyok\n";
+        "option name Clear Hash type button\n"
+        "option name UCI_LimitStrength type check default false\noption name UCI_Elo type spin default " +
+        std::to_string(LEVEL_DEFAULT_ELO) + " min " + std::to_string(LEVEL_MIN_ELO) + " max " +
+        std::to_string(LEVEL_MAX_ELO) + "\n"
+        "uciok\nreadyok\n";
     int status = -1;
     EXPECT_EQ(run_uci("uci\nisready\nquit\n", &status), handshake);
     EXPECT_EQ(status, 0);

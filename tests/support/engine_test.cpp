@@ -91,6 +91,8 @@ void reset_engine_state(uint64_t seed) {
     zero(allowed_root_moves);
     allowed_root_count = 0;
     multi_pv = 1;
+    zero(ranked_lines);
+    ranked_count = 0;
     ranked_line_printer = nullptr;
     budget_start_cs = 0;
     zero(pv_line);

@@ -15,6 +15,7 @@
 #include "board/fen.h"
 #include "board/position.h"
 #include "game/game.h"
+#include "game/level.h"
 #include "game/settings.h"
 #include "full_search/transposition.h"
 #include "board/search_clock.h"
@@ -202,7 +203,10 @@ TEST_F(UciTest, CommandsAndOptions) {
               "option name MultiPV type spin default 1 min 1 max 16\n"
               "option name Search type combo default classic var classic var full\n"
               "option name Hash type spin default 16 min 1 max 1024\noption name Threads type spin default 1 min 1 max 1\n"
-              "option name Clear Hash type button\nuciok\n");
+              "option name Clear Hash type button\n"
+              "option name UCI_LimitStrength type check default false\n"
+              "option name UCI_Elo type spin default " + std::to_string(LEVEL_DEFAULT_ELO) + " min " +
+                  std::to_string(LEVEL_MIN_ELO) + " max " + std::to_string(LEVEL_MAX_ELO) + "\nuciok\n");
     EXPECT_EQ(run("isready"), "readyok\n");
     EXPECT_EQ(run("  \t "), "");
     EXPECT_EQ(run("stop"), "");
@@ -226,6 +230,35 @@ TEST_F(UciTest, CommandsAndOptions) {
     // Control bytes of an echoed line are shown escaped.
     EXPECT_EQ(run(std::string("xy\x01\x1b[2J\x7f") + "z"), "info string unknown command: xy\\x01\\x1b[2J\\x7fz\n");
     EXPECT_FALSE(handle_uci_line("quit"));
+}
+
+// A level searches only with UCI_LimitStrength on, prints one line for the
+// move it chose, and keeps no depth cap or line count after its turn. A
+// rating out of range takes the nearest end of the range.
+TEST_F(UciTest, StrengthLevels) {
+    const std::string min = std::to_string(LEVEL_MIN_ELO), max = std::to_string(LEVEL_MAX_ELO);
+    EXPECT_EQ(run("setoption name UCI_LimitStrength value yes"),
+              "info string UCI_LimitStrength takes true or false\n");
+    for (const char* bad : {"", "abc", "-100", "1500.5"})
+        EXPECT_EQ(run(std::string("setoption name UCI_Elo value ") + bad),
+                  "info string UCI_Elo takes a number from " + min + " to " + max + "\n")
+            << bad;
+    EXPECT_EQ(run("setoption name UCI_Elo value 1"), "info string UCI_Elo set to " + min + "\n");
+    EXPECT_EQ(run("setoption name uci_elo value 99999"), "info string UCI_Elo set to " + max + "\n");
+    EXPECT_EQ(run("setoption name UCI_Elo value " + min), "");
+    EXPECT_EQ(run("setoption name OwnBook value false"), "");
+    run("position startpos moves e2e4 e7e5 g1f3");
+    // The rating alone changes nothing: the search prints its iterations.
+    EXPECT_GT(lines_of(run("go depth 3")).size(), 3u);
+    EXPECT_EQ(run("setoption name UCI_LimitStrength value true"), "");
+    const std::vector<std::string> lines = lines_of(run("go depth 3"));
+    ASSERT_EQ(lines.size(), 2u) << output;
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex("info depth [23] score cp .* pv .*"))) << lines[0];
+    EXPECT_EQ(first_pv_move(lines[0]), bestmove_of(output));
+    EXPECT_EQ(multi_pv, 1);
+    EXPECT_EQ(max_depth, 3);
+    EXPECT_EQ(run("setoption name UCI_LimitStrength value false"), "");
+    EXPECT_GT(lines_of(run("go depth 3")).size(), 3u);
 }
 
 // Hash is kept for a search with a table, which hears of each new size and

@@ -231,7 +231,10 @@ async function phone(browser, url, shot) {
     await shot(page, "phone-analysis");
     await page.click("#analyse");
     await review_pasted(page);
-    await page.locator("#graph").scrollIntoViewIfNeeded();
+    for (const id of ["board", "graph"]) {
+        const b = await page.locator("#" + id).boundingBox();
+        assert(b.y >= 0 && b.y + b.height <= 844, `#${id} is off the screen in the review (${b.y}..${b.y + b.height})`);
+    }
     await page.waitForTimeout(300);
     await shot(page, "phone-review");
     await axe(page, "phone review");

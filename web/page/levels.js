@@ -7,14 +7,25 @@
 //   go           the limits of the go line ("depth 3", "movetime 1500")
 // A game with a clock plays on the clock instead of the go limits; the
 // options still apply. `default_level` is the one selected at first.
+// The levels up to "Full strength" are the engine's UCI_Elo levels (the
+// README's "How strong it is"); each names every option it depends on,
+// since options stay set from one game to the next.
+const level = (elo) => ["setoption name Search value classic", "setoption name UCI_LimitStrength value true",
+                        `setoption name UCI_Elo value ${elo}`];
 export const levels = [
-    {name: "Beginner", description: "looks one move ahead", options: [], go: "depth 1"},
-    {name: "Casual", description: "three moves ahead", options: [], go: "depth 3"},
-    {name: "Quick", description: "half a second a move", options: [], go: "movetime 500"},
-    {name: "Club", description: "1.5 seconds a move", options: [], go: "movetime 1500"},
-    {name: "Strong", description: "5 seconds a move", options: [], go: "movetime 5000"},
+    {name: "Beginner", description: "Elo 530, for someone who has just learned the moves",
+     options: level(530), go: "movetime 1000"},
+    {name: "Novice", description: "Elo 750, sees simple threats, misses many", options: level(750),
+     go: "movetime 1000"},
+    {name: "Casual", description: "Elo 1000, a casual player", options: level(1000), go: "movetime 1000"},
+    {name: "Club", description: "Elo 1370, a club player", options: level(1370), go: "movetime 1000"},
+    {name: "Strong", description: "Elo 1590, a strong club player", options: level(1590), go: "movetime 1000"},
+    {name: "Full strength", description: "Elo 1750 at blitz, more with time, 1.5 seconds a move",
+     options: ["setoption name Search value classic", "setoption name UCI_LimitStrength value false"],
+     go: "movetime 1500"},
     {name: "Strongest", description: "the full search, 5 seconds a move",
-     options: ["setoption name Search value full"], go: "movetime 5000"},
+     options: ["setoption name UCI_LimitStrength value false", "setoption name Search value full"],
+     go: "movetime 5000"},
 ];
 
 export const default_level = 3;

@@ -360,6 +360,9 @@ function start_review() {
         schedule_review_view();
     });
     refresh();
+    // Started from the PGN box far down a phone's page: the board and the
+    // graph come into sight.
+    if ($("board-column").getBoundingClientRect().top < 0) $("board-column").scrollIntoView({block: "start"});
     review.runner.promise.then((results) => {
         if (page.review !== review) return;
         review.running = false;
