@@ -122,6 +122,9 @@ void check_uci_line(std::string_view line) {
     if (line == "option name Ponder type check default false") return;
     if (line == "option name MultiPV type spin default 1 min 1 max 16") return;
     if (line == "option name Search type combo default classic var classic var full") return;
+    if (line.substr(0, 38) == "option name Hash type spin default 16 ") return;
+    if (line == "option name Threads type spin default 1 min 1 max 1") return;
+    if (line == "option name Clear Hash type button") return;
     if (line == "option name UCI_LimitStrength type check default false") return;
     if (line.substr(0, 31) == "option name UCI_Elo type spin d") return;
     // go perft and d.
