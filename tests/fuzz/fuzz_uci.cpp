@@ -178,13 +178,16 @@ bool is_legal_line(std::string_view pv_line, const GameSnapshot& start) {
     return legal;
 }
 
-// The words after "searchmoves" that are legal moves in the position (queen
-// promotions or none), as the engine names them.
+// The words after the last "searchmoves" that are legal moves in the
+// position (queen promotions or none), as the engine names them. A word given
+// twice on a go line counts with its last value, "searchmoves" as well.
 std::vector<std::string> listed_legal_moves(std::string_view line, const std::vector<std::string>& legal) {
     std::vector<std::string> listed;
     const std::vector<std::string_view> w = words_of_blanks(line);
-    size_t i = 0;
-    while (i < w.size() && w[i] != "searchmoves") ++i;
+    size_t i = w.size();
+    while (i > 0 && w[i - 1] != "searchmoves") --i;
+    if (i == 0) return listed;
+    --i;
     static const char* const KEYWORDS[] = {"wtime", "btime", "winc", "binc", "movestogo", "movetime", "depth",
                                            "nodes", "mate", "infinite", "ponder", "searchmoves"};
     for (++i; i < w.size(); ++i) {
