@@ -128,7 +128,7 @@ void check_uci_line(std::string_view line) {
     if (line == "option name UCI_LimitStrength type check default false") return;
     if (line.substr(0, 31) == "option name UCI_Elo type spin d") return;
     // go perft and d.
-    if (line.size() > 7 && is_uci_move(line.substr(0, line.find(':'))) && line.substr(line.find(':'), 2) == ": " &&
+    if (line.size() >= 7 && is_uci_move(line.substr(0, line.find(':'))) && line.substr(line.find(':'), 2) == ": " &&
         is_number(line.substr(line.find(':') + 2), false))
         return;
     if (line.substr(0, 6) == "nodes " && is_number(line.substr(6), false)) return;
