@@ -97,3 +97,17 @@ PositionRecord record_position();
 // standard error, naming `where`, and aborts the process. The debug-and-test
 // build (ROOKERY_BOARD_CHECK) calls it after every root search.
 void confirm_position_unchanged(const PositionRecord& before, const char* where);
+
+// A search's guard in the debug-and-test build: records the position when
+// made and confirms it unchanged when it goes out of scope.
+class PositionGuard {
+public:
+    explicit PositionGuard(const char* where) : before_(record_position()), where_(where) {}
+    PositionGuard(const PositionGuard&) = delete;
+    PositionGuard& operator=(const PositionGuard&) = delete;
+    ~PositionGuard() { confirm_position_unchanged(before_, where_); }
+
+private:
+    PositionRecord before_;
+    const char* where_;
+};

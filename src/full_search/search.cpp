@@ -474,16 +474,6 @@ void bring_clock_up_to_date() {
     mark_last_reading();
 }
 
-#ifdef ROOKERY_BOARD_CHECK
-struct BoardCheck {
-    PositionRecord before = record_position();
-    BoardCheck() = default;
-    BoardCheck(const BoardCheck&) = delete;
-    BoardCheck& operator=(const BoardCheck&) = delete;
-    ~BoardCheck() { confirm_position_unchanged(before, "the full search"); }
-};
-#endif
-
 }  // namespace
 
 void clear_full_search() {
@@ -505,7 +495,7 @@ void full_search_root(bool side, Move& move, int16_t& score, int32_t budget) {
     stop_search = false;
     iter_depth = 1;
 #ifdef ROOKERY_BOARD_CHECK
-    const BoardCheck board_check;
+    const PositionGuard board_check("the full search");
 #endif
     read_technique_switches();
     if (reduction[2][2] == 0 && reduction[63][63] == 0) initialise_reductions();

@@ -75,18 +75,6 @@ int compute_root_move_bonus(bool side, const Move& m, int8_t moving) {
     return bonus;
 }
 
-#ifdef ROOKERY_BOARD_CHECK
-// The debug-and-test build's guard: the search leaves the position as it
-// found it, or the process stops loudly.
-struct BoardCheck {
-    PositionRecord before = record_position();
-    BoardCheck() = default;
-    BoardCheck(const BoardCheck&) = delete;
-    BoardCheck& operator=(const BoardCheck&) = delete;
-    ~BoardCheck() { confirm_position_unchanged(before, "the root search"); }
-};
-#endif
-
 // One move of the printed line, preceded by a blank.
 void append_pv_move(const Move& m) {
     pv_text += ' ';
@@ -197,7 +185,7 @@ void search_root(bool side, Move& move, int16_t& score, int32_t budget) {
     material_balance = static_cast<int16_t>(white_material - black_material);
     trade_bonus = static_cast<int16_t>(material_balance / 29);
 #ifdef ROOKERY_BOARD_CHECK
-    const BoardCheck board_check;
+    const PositionGuard board_check("the root search");
 #endif
     if (white_material < 1600 || black_material < 1600) {
         capture_bias = side ? 10 : -10;  // endgame: captures welcome to the engine
