@@ -263,8 +263,9 @@ TEST_F(UciSessionTest, Bench) {
 
     // The xboard mode has no bench (the web build has no xboard mode: its
     // rookery-uci stands for both engines there).
-    if (std::string(engine_binary()) != uci_engine_binary())
+    if (std::string(engine_binary()) != uci_engine_binary()) {
         EXPECT_EQ(run_engine_session(engine_binary(), {}, "bench\nquit\n"), "Illegal move: bench\n");
+    }
 }
 
 // The restricted root equals the plain one when every legal move is listed:
