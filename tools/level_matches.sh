@@ -3,30 +3,32 @@
 # ("How strong it is"): one tools/duel match per row, at 2 s + 0.02 s a
 # move, the engine's book off, stockfish with its own time management, a
 # margin of 300 ms over the clock; each under the machine's CPU lock. Every
-# PGN goes to OUT (default level-games/). Long (about half an hour in all):
-# run it for the notes, never in CI.
+# PGN goes to OUT (default level-games/). Long (about two hours in all on
+# two cores): run it for the notes, never in CI.
 #
 # usage: tools/level_matches.sh [ENGINE=build/rookery-uci] [OUT=level-games] [ROW...]
 # Rows: pool (fairymax, gnuchess, phalanx), ladder (stockfish's UCI_Elo
-# 1700 and 2000), anchors (levels against stockfish's ladder), chain (the
-# levels below it, each against the next one up). Without rows, all of
-# them.
+# 1700, 1750 and 2000), anchors (levels against stockfish's ladder), chain
+# (the levels below it, each against the next one up), gap (a level against
+# a level two steps up, whose difference on stockfish's scale is known, to
+# show how far games between levels of the same engine widen a gap).
+# Without rows, all of them.
 set -eu
 cd "$(dirname "$0")/.."
 engine=${1:-build/rookery-uci}
 out=${2:-level-games}
 if [ $# -ge 2 ]; then shift 2; else shift $#; fi
-rows=${*:-pool ladder anchors chain}
+rows=${*:-pool ladder anchors chain gap}
 mkdir -p "$out"
 stockfish=$(command -v stockfish || echo /usr/games/stockfish)
 
 # Level (UCI_Elo), stockfish's UCI_Elo, games.
-ANCHORS="1000 1350 100
-1370 1500 100
-1590 1700 80"
+ANCHORS="910 1350 540
+1330 1400 400
+1540 1600 260"
 # Level, the level above it, games.
-CHAIN="750 1000 160
-530 750 160"
+CHAIN="670 910 2000
+490 670 2000"
 
 match() {  # NAME GAMES ENGINE_WORDS... (two --engine groups)
     name=$1 games=$2
@@ -53,6 +55,7 @@ for row in $rows; do
             done ;;
         ladder)
             match rookery-stockfish1700 60 --engine $(rookery full) --engine $(ladder 1700)
+            match rookery-stockfish1750 260 --engine $(rookery full) --engine $(ladder 1750)
             match rookery-stockfish2000 40 --engine $(rookery full) --engine $(ladder 2000) ;;
         anchors)
             echo "$ANCHORS" | while read -r level elo games; do
@@ -62,6 +65,8 @@ for row in $rows; do
             echo "$CHAIN" | while read -r level above games; do
                 match "rookery$level-rookery$above" "$games" --engine $(rookery "$level") --engine $(rookery "$above")
             done ;;
+        gap)
+            match rookery910-rookery1330 2000 --engine $(rookery 910) --engine $(rookery 1330) ;;
         *) echo "unknown row: $row" >&2; exit 2 ;;
     esac
 done

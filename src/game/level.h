@@ -15,7 +15,7 @@
 
 // The ratings a level can be set to (UCI_Elo). The highest is the engine
 // itself: that level searches exactly as without a level.
-constexpr int LEVEL_MIN_ELO = 530;
+constexpr int LEVEL_MIN_ELO = 490;
 constexpr int LEVEL_MAX_ELO = 1750;
 // The rating a level takes before it is set.
 constexpr int LEVEL_DEFAULT_ELO = 1200;
