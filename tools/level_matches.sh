@@ -23,12 +23,12 @@ mkdir -p "$out"
 stockfish=$(command -v stockfish || echo /usr/games/stockfish)
 
 # Level (UCI_Elo), stockfish's UCI_Elo, games.
-ANCHORS="910 1350 540
+ANCHORS="910 1350 960
 1330 1400 400
 1540 1600 260"
 # Level, the level above it, games.
-CHAIN="670 910 2000
-490 670 2000"
+CHAIN="680 910 4000
+490 680 4000"
 
 match() {  # NAME GAMES ENGINE_WORDS... (two --engine groups)
     name=$1 games=$2

@@ -23,7 +23,7 @@ struct CalibrationPoint {
     int elo;
 };
 constexpr CalibrationPoint CALIBRATION[] = {
-    {0, 490}, {125, 670}, {250, 910}, {500, 1330}, {750, 1540}, {LEVEL_FULL_SKILL, 1750},
+    {0, 490}, {125, 680}, {250, 910}, {500, 1330}, {750, 1540}, {LEVEL_FULL_SKILL, 1750},
 };
 constexpr int CALIBRATION_POINTS = sizeof(CALIBRATION) / sizeof(CALIBRATION[0]);
 static_assert(CALIBRATION[0].elo == LEVEL_MIN_ELO && CALIBRATION[CALIBRATION_POINTS - 1].elo == LEVEL_MAX_ELO);

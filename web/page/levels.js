@@ -15,7 +15,7 @@ const level = (elo) => ["setoption name Search value classic", "setoption name U
 export const levels = [
     {name: "Beginner", description: "Elo 490, for someone who has just learned the moves",
      options: level(490), go: "movetime 1000"},
-    {name: "Novice", description: "Elo 670, sees simple threats, misses many", options: level(670),
+    {name: "Novice", description: "Elo 680, sees simple threats, misses many", options: level(680),
      go: "movetime 1000"},
     {name: "Casual", description: "Elo 910, a casual player", options: level(910), go: "movetime 1000"},
     {name: "Club", description: "Elo 1330, a club player", options: level(1330), go: "movetime 1000"},
