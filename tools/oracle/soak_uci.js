@@ -47,8 +47,13 @@
 // A game ends when chess.js finds it over (mate, stalemate, the fifty-move
 // rule, threefold repetition, insufficient material) or after its ply cap.
 //
-// usage: node soak_uci.js ENGINE [GAMES=500] [SEED=1] [JOBS=1] [MAX_PLIES=40] [FIRST=1]
-// ENGINE is started as `ENGINE --uci --seed N`. Games FIRST to FIRST + GAMES - 1
+// A clock of 1 s + 0.01 s (`clock 1+0.01`, a whole game up to 4 * MAX_PLIES
+// plies, the engine against itself) is not in the cycle; --kinds names it.
+//
+// usage: node soak_uci.js [--arg=WORD]... [--kinds=KIND,...] ENGINE [GAMES=500] [SEED=1] [JOBS=1] [MAX_PLIES=40] [FIRST=1]
+// ENGINE is started as `ENGINE --uci --seed N`, followed by each --arg's word
+// (`--arg=--search --arg=full` soaks the full search). --kinds replaces the
+// cycle of kinds with the ones named, in turn (`--kinds="clock 1+0.01"`). Games FIRST to FIRST + GAMES - 1
 // are played; a game's number alone decides it, so one game can be replayed
 // with GAMES=1 FIRST=N. Exit status 0 when no fault was counted.
 // JOBS games at a time share this tool's event loop, and starting an engine
@@ -61,9 +66,21 @@ const { monitorEventLoopDelay } = require('perf_hooks');
 const { Chess } = require('chess.js');
 const { generator, waitingForCpuMs, Engine, playUci } = require('./engine');
 
+const USAGE = 'usage: node soak_uci.js [--arg=WORD]... [--kinds=KIND,...] ENGINE [GAMES=500] [SEED=1] [JOBS=1] [MAX_PLIES=40] [FIRST=1]';
 const args = process.argv.slice(2);
+const engineArgs = [];
+let kindsText = null;
+while (args.length > 0 && args[0].startsWith('--')) {
+  const flag = args.shift();
+  if (flag.startsWith('--arg=')) engineArgs.push(flag.slice('--arg='.length));
+  else if (flag.startsWith('--kinds=')) kindsText = flag.slice('--kinds='.length);
+  else {
+    console.error(`soak_uci.js: unknown flag ${flag}\n${USAGE}`);
+    process.exit(2);
+  }
+}
 if (args.length < 1) {
-  console.error('usage: node soak_uci.js ENGINE [GAMES=500] [SEED=1] [JOBS=1] [MAX_PLIES=40] [FIRST=1]');
+  console.error(USAGE);
   process.exit(2);
 }
 const [binary, gamesText = '500', seedText = '1', jobsText = '1', maxPliesText = '40', firstText = '1'] = args;
@@ -83,7 +100,7 @@ class Fault extends Error {
 }
 
 const startEngine = (name, seed) => new Engine(binary, name, {
-  args: ['--uci', '--seed', String(seed)],
+  args: ['--uci', '--seed', String(seed), ...engineArgs],
   stderr: 'pipe',
   died: (engine, out, { code, signal }) => new Fault('crashes', `${name} died (status ${code}, signal ${signal}) after ${JSON.stringify(out.slice(-5))}: ${engine.stderr.slice(0, 2000)}`),
   hung: (engine, out) => new Fault('hangs', `${name} gave no answer in time; last lines ${JSON.stringify((out || []).slice(-5))}`),
@@ -219,7 +236,7 @@ class Player {
   }
 }
 
-const KINDS = [
+const CYCLE = [
   ...Array(15).fill('movetime'),
   'clock 10+0.1', 'clock 10+0.1', 'clock 10+0.1 late', 'clock 60+0', 'clock 60+0 late',
 ];
@@ -230,13 +247,21 @@ const CLOCKS = {
   'clock 10+0.1 late': { inc: 100, start: 1000, plies: () => 2 * MAX_PLIES },
   'clock 60+0': { inc: 0, start: 60000, plies: () => 24 },
   'clock 60+0 late': { inc: 0, start: 5000, plies: () => 2 * MAX_PLIES },
+  'clock 1+0.01': { inc: 10, start: 1000, plies: () => 4 * MAX_PLIES },
 };
+const KINDS = kindsText === null ? CYCLE : kindsText.split(',');
+for (const kind of KINDS) {
+  if (kind !== 'movetime' && !CLOCKS[kind]) {
+    console.error(`soak_uci.js: no kind ${JSON.stringify(kind)}; the kinds: movetime, ${Object.keys(CLOCKS).join(', ')}`);
+    process.exit(2);
+  }
+}
 
 async function playGame(index) {
   const random = generator(SEED * 100003 + index);  // one per game, so that a game can be replayed alone
   const cycle = Math.floor((index - 1) / KINDS.length);
   const kind = KINDS[(index - 1) % KINDS.length];
-  const opponent = kind === 'clock 10+0.1 late' ? 'self'
+  const opponent = kind === 'clock 10+0.1 late' || kind === 'clock 1+0.01' ? 'self'
     : kind.startsWith('clock 60') ? ['random v White', 'random v Black'][cycle % 2]
       : ['self', 'random v White', 'random v Black'][(index - 1 + cycle) % 3];
   const movetime = [10, 20, 40, 80][Math.floor(random() * 4)];
