@@ -172,8 +172,8 @@ class Referee(unittest.TestCase):
 def load_duel():
     """The harness as a module (its file has no .py ending)."""
     loader = importlib.machinery.SourceFileLoader("duel_main", DUEL)
-    spec = importlib.util.spec_from_loader("duel_main", loader)
-    duel = importlib.util.module_from_spec(spec)
+    module_plan = importlib.util.spec_from_loader("duel_main", loader)
+    duel = importlib.util.module_from_spec(module_plan)
     loader.exec_module(duel)
     return duel
 
