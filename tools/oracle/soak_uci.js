@@ -55,7 +55,8 @@
 // (`--arg=--search --arg=full` soaks the full search). --kinds replaces the
 // cycle of kinds with the ones named, in turn (`--kinds="clock 1+0.01"`).
 // Games FIRST to FIRST + GAMES - 1 are played; a game's number alone decides
-// it, so one game can be replayed with GAMES=1 FIRST=N. Exit status 0 when no fault was counted.
+// it, so one game can be replayed with GAMES=1 FIRST=N. Exit status 0 when
+// no fault was counted.
 // JOBS games at a time share this tool's event loop, and starting an engine
 // for one of them can stall the clock of another by a few hundred
 // milliseconds on a loaded machine; for the clock figures, run JOBS=1 in
